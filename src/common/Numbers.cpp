@@ -130,6 +130,46 @@ uint32_t StrToNum(const char* text, uint32_t radix) {
     return text ? StrToNumN(text, 0, radix) : 0;
 }
 
+bool StrToNumChecked(const char* text, size_t len, uint32_t radix, uint32_t* value) {
+    if (!text) {
+        *value = 0;
+        return true;
+    }
+    if (!Q3V_ASSERT_TEXT(IsSupportedRadix(radix), "false")) {
+        return false;
+    }
+    uint64_t wide = 0;
+    for (size_t i = 0; len == 0 || i < len; ++i) {
+        const char c = text[i];
+        if (c == '_') {
+            continue;
+        }
+        const int d = DigitValue(c, radix);
+        if (d < 0) {
+            break;
+        }
+        wide = wide * radix + static_cast<uint64_t>(d);
+        if (wide > UINT32_MAX) {
+            return false;
+        }
+    }
+    *value = static_cast<uint32_t>(wide);
+    return true;
+}
+
+bool ReadNumberText(const char* text, size_t len, uint32_t defaultRadix, uint32_t* value,
+                    uint32_t* radix) {
+    uint32_t settled = 0;
+    if (!GetNumberRadix(text, len, defaultRadix, &settled) ||
+        !StrToNumChecked(text, len, settled, value)) {
+        return false;
+    }
+    if (radix) {
+        *radix = settled;
+    }
+    return true;
+}
+
 char* NumToStr(char* buf, uint32_t value, uint32_t radix, int32_t SigDigits, bool isSigned,
                bool separator) {
     // Widths below 0 would turn zero padding into left justification.

@@ -27,6 +27,16 @@ uint32_t StrToNumN(const char* text, size_t len, uint32_t radix);
 // StrToNumN over the whole text.
 uint32_t StrToNum(const char* text, uint32_t radix);
 
+// Converts the first len characters (0 = up to the NUL) as StrToNumN does, but gives false and
+// leaves *value as it is when the digits it converts exceed FFFFFFFFh (leading zeros and "_" do
+// not count). A typed number too wide for 32 bits is refused through this, never wrapped.
+bool StrToNumChecked(const char* text, size_t len, uint32_t radix, uint32_t* value);
+
+// GetNumberRadix with defaultRadix, then StrToNumChecked in the radix settled: true with *value
+// only for a whole number text that fits in 32 bits. radix may be nullptr.
+bool ReadNumberText(const char* text, size_t len, uint32_t defaultRadix, uint32_t* value,
+                    uint32_t* radix = nullptr);
+
 // Formats value into buf and returns buf. buf needs 40 bytes, or SigDigits + 12 when that is
 // more (radix 8, 10 and 16 pad to any width).
 //  radix 2: from the highest 1 bit or bit SigDigits - 1, whichever is higher; separator puts

@@ -108,6 +108,47 @@ TEST(NumberConversion, StopsAtTheFirstOtherCharacterAndWraps) {
     EXPECT_EQ(StrToNum(nullptr, 16), 0u);
 }
 
+TEST(NumberConversion, CheckedConversionRefusesWhatDoesNotFitIn32Bits) {
+    struct Case {
+        const char* text;
+        uint32_t defaultRadix;
+        bool fits;
+        uint32_t value; // when it fits
+    };
+    const Case cases[] = {
+        {"ffffffff", 16, true, 0xFFFFFFFF},
+        {"0000_0000_ffff_ffffh", 16, true, 0xFFFFFFFF},
+        {"4294967295t", 16, true, 0xFFFFFFFF},
+        {"37777777777o", 16, true, 0xFFFFFFFF},
+        {"11111111111111111111111111111111i", 16, true, 0xFFFFFFFF},
+        {"0", 16, true, 0},
+        {"", 16, true, 0},
+        {"100000000", 16, false, 0},
+        {"100000000h", 16, false, 0},
+        {"1_0000_0000", 16, false, 0},
+        {"4294967296t", 16, false, 0},
+        {"40000000000o", 16, false, 0},
+        {"100000000000000000000000000000000i", 16, false, 0},
+        {"18446744073709551616t", 16, false, 0},
+        {"10000000000000000", 16, false, 0},
+        {"FFFFFFFF1", 16, false, 0},
+        {"12g", 16, false, 0}, // not a number at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        uint32_t value = 0x5A5A5A5A;
+        EXPECT_EQ(ReadNumberText(c.text, std::strlen(c.text), c.defaultRadix, &value), c.fits);
+        EXPECT_EQ(value, c.fits ? c.value : 0x5A5A5A5Au);
+    }
+    // The checked conversion stops where StrToNumN stops: what follows the digits is not read.
+    uint32_t value = 0;
+    EXPECT_TRUE(StrToNumChecked("12345678901", 5, 10, &value));
+    EXPECT_EQ(value, 12345u);
+    EXPECT_FALSE(StrToNumChecked("4294967296 x", 0, 10, &value));
+    EXPECT_TRUE(StrToNumChecked("4294967295 x", 0, 10, &value));
+    EXPECT_EQ(value, 0xFFFFFFFFu);
+}
+
 TEST(NumberConversion, UnsupportedRadixAsserts) {
     AssertRecorder recorder;
     EXPECT_EQ(StrToNumN("12", 0, 12), 0u);
