@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-// Opens the file at path for writing as fopen would in mode ("w", "wb", "a+" or "a+b"), never
+// Opens the file at path for writing as fopen would in mode ("w", "wb", "a", "a+" or "a+b"), never
 // one of those files. The file is opened (created when missing) without losing anything in it,
 // then compared by identity (device and inode) with the boards' files, so that any name of
 // theirs (a link, a path through another folder, a name switched to one of them at any moment)
