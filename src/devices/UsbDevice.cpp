@@ -4,6 +4,7 @@
 #include "board/SimBoard.h"
 #include "board/UsbIdentity.h"
 #include "common/ByteOrder.h"
+#include "platform/BoardLock.h"
 #include "platform/SimFolder.h"
 
 #include <algorithm>
@@ -24,6 +25,8 @@ struct OpenDevice {
     std::shared_ptr<board::SimBoard> Board;
     std::uint32_t Pipe = kNoPipe; // kNoPipe: the device itself
     std::atomic<bool> Closed{false};
+    // The hold of the board lock in which the board's state file was last found whole (0: none).
+    std::atomic<std::uint64_t> CheckedHold{0};
 };
 
 struct HandleTable {
@@ -92,6 +95,26 @@ bool ParseName(std::string_view name, unsigned* board, std::uint32_t* pipeOut) {
     return true;
 }
 
+// Whether the device's board is still the folder's board. Its state file is looked at before the
+// first request of every access (one hold of the board lock: the stale-reply discard's read as
+// much as a write), and at every request made without the lock, so that a file cut short or gone
+// between two accesses is found before any of its pages is touched; later requests of the same
+// access rely on that look.
+bool StillPlugged(OpenDevice& device) {
+    if (board::IsAbsent(device.Board->Number())) {
+        return false;
+    }
+    const std::uint64_t hold = BoardLock::ThreadHold();
+    if (hold != 0 && device.CheckedHold.load(std::memory_order_relaxed) == hold) {
+        return !device.Board->Unplugged();
+    }
+    if (!device.Board->Present()) {
+        return false;
+    }
+    device.CheckedHold.store(hold, std::memory_order_relaxed);
+    return true;
+}
+
 bool PipeArgument(const void* in, std::uint32_t inLength, std::uint32_t expected) {
     if (in == nullptr || inLength < 4) {
         return false;
@@ -156,11 +179,8 @@ bool UsbDeviceIoControl(UsbDeviceHandle handle, std::uint32_t code, const void* 
         return Fail(EBADF);
     }
     board::SimBoard& simBoard = *device->Board;
-    // A reply is read in the access its request began, where the state file was looked at.
-    const bool reply = code == OXUSB_IOCTL_BULK_READ || code == OXUSB_IOCTL_BULK_READ_CONTINUED;
-    if (board::IsAbsent(simBoard.Number()) ||
-        (reply ? simBoard.Unplugged() : !simBoard.Present())) {
-        return Fail(ENODEV); // unplugged while open (or its state file is gone)
+    if (!StillPlugged(*device)) {
+        return Fail(ENODEV); // unplugged while open (or its state file is gone or cut short)
     }
     auto* out = static_cast<std::uint8_t*>(outBuffer);
     if (out == nullptr && outLength != 0) {

@@ -4,6 +4,7 @@
 #include "common/ByteOrder.h"
 #include "hcl/Services.h"
 #include "hcl/UsbTransport.h"
+#include "platform/BoardFiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -628,7 +629,7 @@ void oxCsclUnpackConfig(const std::uint8_t* packet, oxCsclConfigTable& table) {
 }
 
 bool oxCsclLog(const char* text) {
-    std::FILE* file = std::fopen("cscl.log", "a");
+    std::FILE* file = OpenForWriting("cscl.log", "a"); // never one of the board's files
     if (file == nullptr) {
         return false;
     }

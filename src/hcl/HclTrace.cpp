@@ -394,7 +394,7 @@ bool oxHclWriteDebugLog() {
     // The name came from the lower-cased command line: folders and an existing file are found
     // again ignoring case.
     const std::string path = ResolvePathIgnoringCase(s.FileName);
-    std::FILE* f = IsBoardFile(path) ? nullptr : std::fopen(path.c_str(), "w");
+    std::FILE* f = OpenForWriting(path, "w");
     if (f == nullptr) {
         std::printf("Error opening debug logfile %s\n", s.FileName.c_str());
         return false;

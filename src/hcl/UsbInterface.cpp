@@ -6,6 +6,7 @@
 #include "hcl/HclInitList.h"
 #include "hcl/HclInterface.h"
 #include "hcl/Services.h"
+#include "hcl/ServicesInternal.h"
 #include "hcl/UsbTransport.h"
 
 #include <algorithm>
@@ -292,8 +293,9 @@ bool oxAcquireController() {
     std::memcpy(s_MgeConfig, oxgHclInfo.USBConfig, sizeof s_MgeConfig);
     bool ok;
     {
+        // Without the board's lock no exchange can be made: the adapter is not there to be used.
         LockedExchange lock;
-        ok = oxCsclOpen(0, oxUSB_REG_INTERFACE_FLAGS, s_MgeConfig);
+        ok = oxBoardLockError() == 0 && oxCsclOpen(0, oxUSB_REG_INTERFACE_FLAGS, s_MgeConfig);
     }
     s_Acquired = ok ? 255 : 0;
     return ok;

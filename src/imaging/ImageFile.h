@@ -76,6 +76,13 @@ IMAGE_ERROR ImageWritePgm(const char* path, const uint8_t* buffer, int32_t row, 
                           unsigned width, unsigned height);
 IMAGE_ERROR ImageWriteBmp(const char* path, const uint8_t* buffer, int32_t row, uint32_t flags,
                           unsigned width, int32_t height);
+// The same as the whole contents of a file open for writing: the file is emptied and written from
+// its start (a pipe is written on), then flushed; it stays open. kImageFileWrite when it cannot be
+// emptied or the bytes do not reach it.
+IMAGE_ERROR ImageWritePpmFile(FILE* file, const uint8_t* buffer, int32_t row, uint32_t flags,
+                              unsigned width, unsigned height);
+IMAGE_ERROR ImageWritePgmFile(FILE* file, const uint8_t* buffer, int32_t row, uint32_t flags,
+                              unsigned width, unsigned height);
 
 // Fills the source iDat and the destination oDat of a whole-image conversion of w x h pixels.
 void ImageSetupSurfaces(Surface* iDat, uint8_t* iBuf, int32_t iFmt, uint32_t iFlags, Surface* oDat,

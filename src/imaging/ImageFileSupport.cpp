@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -49,6 +50,18 @@ int64_t RemainingBytes(FILE* file) {
         return -1;
     }
     return int64_t{end - here};
+}
+
+bool StartOver(FILE* file) {
+    if (std::fflush(file) != 0) {
+        return false;
+    }
+    const int fd = fileno(file);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return true; // a pipe or a device: written on
+    }
+    return fseeko(file, 0, SEEK_SET) == 0 && ftruncate(fd, 0) == 0;
 }
 
 bool ReadPiecesAt(int fd, iovec* pieces, int count, off_t at) {

@@ -173,6 +173,15 @@ private:
     size_t m_NextInBlock = 0;
 };
 
+// Runs write on an open file and flushes it: kImageFileWrite when the bytes do not reach it.
+template <typename Write> IMAGE_ERROR WriteFlushed(FILE* file, Write&& write) {
+    IMAGE_ERROR code = write(file);
+    if (std::fflush(file) != 0 && code == kImageOk) {
+        code = kImageFileWrite;
+    }
+    return code;
+}
+
 // Runs write on path created for binary writing: kImageFileOpen when it cannot be created,
 // kImageFileWrite when the bytes do not reach it.
 template <typename Write> IMAGE_ERROR WriteTo(const char* path, Write&& write) {
@@ -180,12 +189,12 @@ template <typename Write> IMAGE_ERROR WriteTo(const char* path, Write&& write) {
     if (created == nullptr) {
         return kImageFileOpen;
     }
-    IMAGE_ERROR code = write(created.get());
-    if (std::fflush(created.get()) != 0 && code == kImageOk) {
-        code = kImageFileWrite;
-    }
-    return code;
+    return WriteFlushed(created.get(), write);
 }
+
+// Makes an open file empty and writes it from its start again (a file that cannot be rewound, a
+// pipe, is written on); false when a regular file cannot be emptied.
+bool StartOver(FILE* file);
 
 // Writes size bytes; false on a short write.
 inline bool WriteAll(FILE* file, const void* bytes, size_t size) {

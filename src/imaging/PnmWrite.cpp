@@ -27,26 +27,41 @@ IMAGE_ERROR WritePnmSamples(FILE* file, bool gray, const uint8_t* samples, unsig
     return WriteAll(file, samples, size) ? kImageOk : kImageFileWrite;
 }
 
-// Path created from the buffer.
-IMAGE_ERROR WritePnm(const char* path, bool gray, const uint8_t* buffer, int32_t row,
+// The picture in the buffer written to file, or (file nullptr) to path created for it.
+IMAGE_ERROR WritePnm(FILE* file, const char* path, bool gray, const uint8_t* buffer, int32_t row,
                      uint32_t flags, unsigned width, unsigned height) {
     WriteSource source;
     if (const IMAGE_ERROR code = PreparePnm(gray, buffer, row, flags, width, height, &source);
         code != kImageOk) {
         return code;
     }
-    return WriteTo(
-        path, [&](FILE* out) { return WritePnmSamples(out, gray, source.Lines(), width, height); });
+    const auto write = [&](FILE* out) {
+        return WritePnmSamples(out, gray, source.Lines(), width, height);
+    };
+    if (file == nullptr) {
+        return WriteTo(path, write);
+    }
+    return StartOver(file) ? WriteFlushed(file, write) : kImageFileWrite;
 }
 
 } // namespace
 
 IMAGE_ERROR ImageWritePpm(const char* path, const uint8_t* buffer, int32_t row, uint32_t flags,
                           unsigned width, unsigned height) {
-    return WritePnm(path, false, buffer, row, flags, width, height);
+    return WritePnm(nullptr, path, false, buffer, row, flags, width, height);
 }
 
 IMAGE_ERROR ImageWritePgm(const char* path, const uint8_t* buffer, int32_t row, uint32_t flags,
                           unsigned width, unsigned height) {
-    return WritePnm(path, true, buffer, row, flags, width, height);
+    return WritePnm(nullptr, path, true, buffer, row, flags, width, height);
+}
+
+IMAGE_ERROR ImageWritePpmFile(FILE* file, const uint8_t* buffer, int32_t row, uint32_t flags,
+                              unsigned width, unsigned height) {
+    return WritePnm(file, nullptr, false, buffer, row, flags, width, height);
+}
+
+IMAGE_ERROR ImageWritePgmFile(FILE* file, const uint8_t* buffer, int32_t row, uint32_t flags,
+                              unsigned width, unsigned height) {
+    return WritePnm(file, nullptr, true, buffer, row, flags, width, height);
 }

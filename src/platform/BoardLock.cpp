@@ -1,7 +1,6 @@
 // The per-board lock: a robust process-shared mutex in the mapped lock file for threads and
-// processes (an flock on the file plus a process mutex when it cannot be mapped), never split:
-// a lock file removed or replaced is given up for the file at its name, and a lock that cannot
-// be had is not taken.
+// processes, never split: a lock file removed or replaced is given up for the file at its name,
+// and a lock that cannot be had (no mutex can be set up or mapped) is not taken.
 
 #include "platform/BoardLock.h"
 
@@ -34,39 +33,40 @@ void FileLock(int fd, int operation) {
 }
 
 // Sets up the mutex of a mapped lock file when the file is new (or was cut short, which took its
-// mutex with it). The flock keeps a second process from using or setting up the mutex while the
-// first sets it up. The file gets its disk space first: a mapped page with none behind it would
-// end the process by a signal.
-bool SetUpShared(int fd, BoardLock::Shared* shared) {
+// mutex with it); 0, or the system's error. The flock keeps a second process from setting up the
+// mutex while the first does; it is not the board's lock. The file gets its disk space first: a
+// mapped page with none behind it would end the process by a signal.
+int SetUpShared(int fd, BoardLock::Shared* shared) {
     using Shared = BoardLock::Shared;
     FileLock(fd, LOCK_EX);
-    bool ready = ::posix_fallocate(fd, 0, sizeof(Shared)) == 0;
-    if (ready && (shared->Mark != kSharedMark || shared->Size != sizeof(Shared))) {
+    int error = ::posix_fallocate(fd, 0, sizeof(Shared));
+    if (error == 0 && (shared->Mark != kSharedMark || shared->Size != sizeof(Shared))) {
         pthread_mutexattr_t attributes;
         pthread_mutexattr_init(&attributes);
         pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
         pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
-        ready = pthread_mutex_init(&shared->Mutex, &attributes) == 0;
+        error = pthread_mutex_init(&shared->Mutex, &attributes);
         pthread_mutexattr_destroy(&attributes);
-        if (ready) {
+        if (error == 0) {
             shared->Size = sizeof(Shared);
             __atomic_store_n(&shared->Mark, kSharedMark, __ATOMIC_RELEASE);
         }
     }
     FileLock(fd, LOCK_UN);
-    return ready;
+    return error;
 }
 
-// Maps the lock file's mutex, setting it up when the file is new; nullptr when it cannot be
-// (the lock then works on the file's flock alone).
+// Maps the lock file's mutex, setting it up when the file is new; nullptr (errno set) when it
+// cannot be: then there is no lock.
 BoardLock::Shared* MapShared(int fd) {
     using Shared = BoardLock::Shared;
     void* memory = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (memory == MAP_FAILED) {
         return nullptr;
     }
-    if (!SetUpShared(fd, static_cast<Shared*>(memory))) {
+    if (const int error = SetUpShared(fd, static_cast<Shared*>(memory)); error != 0) {
         ::munmap(memory, sizeof(Shared));
+        errno = error;
         return nullptr;
     }
     return static_cast<Shared*>(memory);
@@ -105,6 +105,10 @@ int OpenLockFile(const std::string& path) {
 // A lock the holder no longer uses is tried this many times in a row at most.
 constexpr int kLockTries = 16;
 
+// The calling thread's hold of a board lock (0: none), and the last number given to a hold.
+thread_local std::uint64_t s_ThreadHold = 0;
+std::atomic<std::uint64_t> s_Holds{0};
+
 } // namespace
 
 BoardLock::BoardLock(unsigned board) : m_Board(board), m_Path(SimFolder() + "/" + LockName(board)) {
@@ -131,69 +135,68 @@ std::string BoardLock::LockName(unsigned board) {
 }
 
 bool BoardLock::Take(Taken* taken) {
-    if (Shared* shared = m_Shared.load(); shared != nullptr) {
-        // One look at the open file before its mutex is touched: a mutex past the file's end
-        // would end the process by a signal, so a file cut short gets its mutex back first (one
-        // thread of the process at a time). When the file is whole and the mutex free at once,
-        // that look stands for the one after taking it. A file cut short while this thread
-        // waits or holds the lock is not caught.
-        NamedFile* named = m_Named.load();
-        const bool whole = named != nullptr && named->StillAtName(sizeof(Shared));
-        if (const int fd = m_Fd.load(); !whole && CutShort(fd)) {
-            std::lock_guard setUp(m_Mutex);
-            if (CutShort(fd) && !SetUpShared(fd, shared)) {
-                errno = ENOLCK;
-                return false;
-            }
-        }
-        const bool atOnce = whole && LockShared(shared->Mutex, false) == 0;
-        if (!atOnce) {
-            if (const int result = LockShared(shared->Mutex, true); result != 0) {
-                errno = result;
-                return false;
-            }
-        }
-        *taken = {shared, -1, atOnce};
-        return true;
-    }
-    // No shared mutex: the process mutex serialises the threads, the file's flock the processes.
-    m_Mutex.lock();
-    if (m_Shared.load() != nullptr) {
-        *taken = {}; // the file was replaced by one with a mutex while this thread waited
-        return true;
-    }
-    if (m_Fd.load() < 0) {
-        bool opened = false;
-        Reopen(&opened);
-        if (!opened) {
-            const int error = errno;
-            m_Mutex.unlock();
-            errno = error;
+    // The mapping first: a file's name and descriptor are published before its mutex, so the
+    // name looked at is never older than the mutex.
+    Shared* shared = m_Shared.load();
+    NamedFile* named = m_Named.load();
+    // One look at the open file before its mutex is touched: a mutex past the file's end would
+    // end the process by a signal. When the file is whole and the mutex free at once, that look
+    // stands for the one after taking it. A file cut short while this thread waits or holds the
+    // lock is not caught.
+    const bool whole = shared != nullptr && named != nullptr && named->StillAtName(sizeof(Shared));
+    if (!whole) {
+        // No mutex yet, or a file that may have been cut short or replaced: looked at again, and
+        // set up where needed, by one thread of the process at a time.
+        std::lock_guard setUp(m_Mutex);
+        shared = SetUpLocked();
+        if (shared == nullptr) {
             return false;
         }
-        if (m_Shared.load() != nullptr) {
-            *taken = {};
-            return true;
+    }
+    const bool atOnce = whole && LockShared(shared->Mutex, false) == 0;
+    if (!atOnce) {
+        if (const int result = LockShared(shared->Mutex, true); result != 0) {
+            errno = result;
+            return false;
         }
     }
-    *taken = {nullptr, m_Fd.load()};
-    FileLock(taken->Fd, LOCK_EX);
+    *taken = {shared, atOnce};
     return true;
 }
 
+BoardLock::Shared* BoardLock::SetUpLocked() {
+    Shared* shared = m_Shared.load();
+    const int fd = m_Fd.load();
+    if (shared != nullptr) {
+        if (const int error = CutShort(fd) ? SetUpShared(fd, shared) : 0; error != 0) {
+            errno = error;
+            return nullptr;
+        }
+        return shared;
+    }
+    if (fd >= 0 && StillNamed()) {
+        // The file at the name has no mutex yet (there was no room for it): tried again.
+        shared = MapShared(fd);
+        m_Shared = shared;
+        return shared;
+    }
+    // No file, or one without a mutex that is no longer at its name: nobody holds its lock.
+    bool ready = false;
+    const int old = Reopen(&ready);
+    const int error = errno;
+    if (old >= 0) {
+        ::close(old);
+    }
+    errno = error;
+    return ready ? m_Shared.load() : nullptr;
+}
+
 void BoardLock::Release(const Taken& taken) {
-    if (taken.SharedLock != nullptr) {
-        pthread_mutex_unlock(&taken.SharedLock->Mutex);
-        return;
-    }
-    if (taken.Fd >= 0) {
-        FileLock(taken.Fd, LOCK_UN);
-    }
-    m_Mutex.unlock();
+    pthread_mutex_unlock(&taken.SharedLock->Mutex);
 }
 
 bool BoardLock::IsCurrent(const Taken& taken) const {
-    return taken.SharedLock != nullptr ? m_Shared.load() == taken.SharedLock : taken.Fd >= 0;
+    return m_Shared.load() == taken.SharedLock;
 }
 
 bool BoardLock::StillNamed() const {
@@ -201,14 +204,13 @@ bool BoardLock::StillNamed() const {
     return named != nullptr && named->StillAtName(0);
 }
 
-int BoardLock::Reopen(bool* opened) {
+int BoardLock::Reopen(bool* ready) {
     const int old = m_Fd.load();
     const int fd = OpenLockFile(m_Path);
-    *opened = fd >= 0;
-    const int error = errno;
     // The mapping is published last: a thread that takes the new mutex finds the file's name
     // and descriptor already set.
     Shared* shared = fd >= 0 ? MapShared(fd) : nullptr;
+    const int error = errno;
     // The name of the file replaced is kept: a thread may still look at it before it waits.
     if (fd >= 0) {
         m_Names.push_back(std::make_unique<NamedFile>(m_Path, fd));
@@ -216,6 +218,7 @@ int BoardLock::Reopen(bool* opened) {
     m_Named = fd >= 0 ? m_Names.back().get() : nullptr;
     m_Fd = fd;
     m_Shared = shared;
+    *ready = shared != nullptr;
     errno = error;
     return old;
 }
@@ -239,16 +242,24 @@ bool BoardLock::Lock() {
             m_Held = taken;
             m_Owner.store(self, std::memory_order_relaxed);
             m_Depth = 1;
+            s_ThreadHold = s_Holds.fetch_add(1, std::memory_order_relaxed) + 1;
             return true;
         }
         // Removed or replaced: a new program would use the file now at the name, so this one
         // does too. The old descriptor is closed once its lock is released.
-        bool opened = false;
-        const int old = Reopen(&opened);
-        const int error = errno;
+        bool ready = false;
+        int old = -1;
+        int error = 0;
+        {
+            std::lock_guard setUp(m_Mutex);
+            old = Reopen(&ready);
+            error = errno;
+        }
         Release(taken);
-        ::close(old);
-        if (!opened) {
+        if (old >= 0) {
+            ::close(old);
+        }
+        if (!ready) {
             errno = error;
             return false;
         }
@@ -265,7 +276,12 @@ void BoardLock::Unlock() {
         return;
     }
     m_Owner.store(std::thread::id(), std::memory_order_relaxed);
+    s_ThreadHold = 0;
     Release(m_Held);
+}
+
+std::uint64_t BoardLock::ThreadHold() {
+    return s_ThreadHold;
 }
 
 bool BoardLock::IsFreeAt(const std::string& path) {
@@ -280,8 +296,6 @@ bool BoardLock::IsFreeAt(const std::string& path) {
             pthread_mutex_unlock(&shared->Mutex);
         }
         ::munmap(shared, sizeof(Shared));
-    } else {
-        free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     }
     ::close(fd);
     return free;

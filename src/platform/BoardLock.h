@@ -3,19 +3,21 @@
 // file "47264MGEMutex<board digit>" in the simulated board's folder: a robust process-shared
 // mutex that lives in the mapped lock file, taken and released without a system call when
 // nobody else wants it, and freed by the system when its holder dies. It serialises threads and
-// processes alike; the holding thread nests by counting. The file is set up under an advisory
-// lock (flock) on it; when it cannot be mapped, that flock is the lock between processes instead
-// and a process-local mutex serialises the threads.
+// processes alike; the holding thread nests by counting. An advisory lock (flock) on the file only
+// keeps two processes from setting its mutex up at once; it is never the lock itself.
 //
-// The lock is never split: a lock that cannot be had is not taken at all. When the lock file was
-// removed, replaced or moved away since it was opened, the file now at its name is
-// opened in its place, so that every holder uses the file a new program would find; when no file
-// can be opened there (a folder in its place, no right to write), Lock fails. A lock file cut
-// short by another program (its mutex gone with it) gets its mutex set up again at the next Lock.
+// There is one kind of lock and it is never split: a lock that cannot be had is not taken at all.
+// When the lock file's mutex cannot be set up or mapped (no disk space for it, a file that cannot
+// be mapped), Lock fails, and the next Lock tries again. When the lock file was removed, replaced
+// or moved away since it was opened, the file now at its name is opened in its place, so that
+// every holder uses the file a new program would find; when no file can be opened there (a folder
+// in its place, no right to write), Lock fails. A lock file cut short by another program (its
+// mutex gone with it) gets its mutex set up again at the next Lock.
 
 #include "common/NamedFile.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,6 +44,10 @@ public:
 
     // Whether the lock file is open (it is opened again at the next Lock when not).
     bool IsOpen() const { return m_Fd.load() >= 0; }
+    // The calling thread's present hold of a board lock: a number given anew at every outermost
+    // Lock of a board lock in this process, 0 while the thread holds none. A caller keeps it to do
+    // a thing once per hold (a look at the board's state file before its first transfer).
+    static std::uint64_t ThreadHold();
     // Whether another holder could take the lock of this lock file right now: it is not held by
     // a living process (this one included). Takes and releases it when free.
     static bool IsFreeAt(const std::string& path);
@@ -53,39 +59,44 @@ public:
     struct Shared; // the mapped part of the lock file
 
 private:
-    // The lock a holder took: the file's mutex, or (when it has none) the process mutex and the
-    // file's flock on that descriptor.
+    // The lock a holder took: the mutex of the file open then.
     struct Taken {
         Shared* SharedLock = nullptr;
-        int Fd = -1;
         bool Checked = false; // the file was found at its name just before its mutex was taken
     };
     // Takes the lock of the file open now (opening it first when none is); false when it cannot
     // be had.
     bool Take(Taken* taken);
     void Release(const Taken& taken);
+    // With m_Mutex held: the open file's mutex, mapped and set up first where it is missing (or
+    // was cut short with its file), the file at the name opened first where none is open or the
+    // one without a mutex is no longer at its name. nullptr (errno set) when none can be had.
+    Shared* SetUpLocked();
     // Whether taken is still the lock of the open file (not one replaced while it was awaited).
     bool IsCurrent(const Taken& taken) const;
-    // With the open file's lock held: whether that file is still the one at its name (it was not
-    // removed, replaced or moved away since it was opened).
+    // Whether the open file is still the one at its name (it was not removed, replaced or moved
+    // away since it was opened).
     bool StillNamed() const;
-    // With the open file's lock held (or none open): opens the file now at m_Path in its place.
-    // Returns the descriptor it replaced (to be closed once its lock is released); false in
-    // *opened (errno set, no file open) when none can be opened.
-    int Reopen(bool* opened);
+    // With m_Mutex held, and the open file's lock held when it has a mutex: opens the file now at
+    // m_Path in its place and maps its mutex. Returns the descriptor it replaced (to be closed once
+    // its lock is released); false in *ready (errno set) when no file can be opened there or its
+    // mutex cannot be had, which leaves no mutex published.
+    int Reopen(bool* ready);
 
     unsigned m_Board;
     std::string m_Path;
-    // The open lock file and its mutex, replaced only by the holder of their lock. A mapping
-    // replaced is kept, as a thread may still wait on its mutex.
+    // The open lock file and its mutex, replaced only under m_Mutex (and, where the file has a
+    // mutex, by the holder of its lock). A mapping replaced is kept, as a thread may still wait on
+    // its mutex.
     std::atomic<int> m_Fd{-1};
-    std::atomic<Shared*> m_Shared{nullptr};   // nullptr: the flock is the lock between processes
+    std::atomic<Shared*> m_Shared{nullptr};   // nullptr: no mutex could be had yet (no lock)
     std::atomic<NamedFile*> m_Named{nullptr}; // the open file and its name
     // Every name the lock has had, so that m_Named can be looked at without the lock; added to
-    // only by the holder of the lock (or in the constructor).
+    // only under m_Mutex (or in the constructor).
     std::vector<std::unique_ptr<NamedFile>> m_Names;
-    // Serialises this process's threads when there is no shared mutex; otherwise the shared
-    // mutex alone serialises threads and processes.
+    // Serialises this process's threads while they open the lock file, map its mutex or set it
+    // up; the shared mutex alone serialises the holders of the lock. Taken after the shared
+    // mutex, never the other way round.
     std::mutex m_Mutex;
     Taken m_Held;         // what the holder took
     unsigned m_Depth = 0; // changed only by the thread that holds the lock

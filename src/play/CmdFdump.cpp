@@ -128,9 +128,10 @@ uint32_t StoreBuffer(const FdumpRequest& r, FILE* file, const uint8_t* buffer) {
         return FILE_ERROR_NONE;
     }
     if (r.Ppm || r.Pgm) {
-        const IMAGE_ERROR code =
-            r.Ppm ? ImageWritePpm(r.Name.c_str(), buffer, r.Row, 0, r.Width, r.Height)
-                  : ImageWritePgm(r.Name.c_str(), buffer, r.Row, 0, r.Width, r.Height);
+        // Each repetition rewrites the one file opened: it ends holding the last picture.
+        const IMAGE_ERROR code = r.Ppm
+                                     ? ImageWritePpmFile(file, buffer, r.Row, 0, r.Width, r.Height)
+                                     : ImageWritePgmFile(file, buffer, r.Row, 0, r.Width, r.Height);
         if (code != kImageOk) {
             PlayPrint(CAT_ERR, "ERROR: %s\n", ImageErrorText(code));
             return FILE_ERROR_REPORTED;
@@ -298,9 +299,6 @@ bool CmdFdump(int32_t argc, char** argv, ExprValue* /*result*/) {
     }
     r.Name = FileNameOfWord(argv[1]);
     r.Discard = strcasecmp(r.Name.c_str(), "NUL") == 0;
-    if (!r.Discard && IsBoardFile(r.Name)) {
-        return filecmd::ReportFileError(FILE_ERROR_OPEN, nullptr); // the board's own file
-    }
     r.Ppm = filecmd::HasExtension(r.Name, ".PPM");
     r.Pgm = filecmd::HasExtension(r.Name, ".PGM");
     uint32_t code = FILE_ERROR_NONE;
@@ -308,9 +306,11 @@ bool CmdFdump(int32_t argc, char** argv, ExprValue* /*result*/) {
         return filecmd::ReportFileError(code == FILE_ERROR_NONE ? FILE_ERROR_REPORTED : code,
                                         badWord);
     }
+    // The file is opened once, for every repetition, and refused there when it is one of the
+    // board's own files (whatever its name), before anything in it is lost.
     FILE* file = nullptr;
-    if (!r.Discard && !r.Ppm && !r.Pgm) {
-        file = std::fopen(r.Name.c_str(), r.Append ? "a+b" : "wb");
+    if (!r.Discard) {
+        file = OpenForWriting(r.Name, r.Append && !r.Ppm && !r.Pgm ? "a+b" : "wb");
         if (file == nullptr) {
             return filecmd::ReportFileError(FILE_ERROR_OPEN, nullptr);
         }

@@ -61,7 +61,7 @@ bool CmdFlog(int32_t argc, char** argv, ExprValue* /*result*/) {
         g_FlogFile = nullptr;
     }
     const std::string path = ResolvePathIgnoringCase(name);
-    g_FlogFile = IsBoardFile(path) ? nullptr : std::fopen(path.c_str(), "a+");
+    g_FlogFile = OpenForWriting(path, "a+");
     if (g_FlogFile == nullptr) {
         return PlayPrint(CAT_ERR, "ERROR: Could not open file '%s' for writing.\n", name.c_str());
     }

@@ -50,7 +50,7 @@ void WriteFrame(uint32_t address, const uint8_t* image, uint32_t size, uint32_t 
 // A FileError code: the file that cannot be made (one of the board's own files is never
 // truncated), or a write that fails (a full disk).
 uint32_t DumpFrame(const uint8_t* image, uint32_t size) {
-    FILE* file = IsBoardFile("show.raw") ? nullptr : std::fopen("show.raw", "wb");
+    FILE* file = OpenForWriting("show.raw", "wb");
     if (file == nullptr) {
         return FILE_ERROR_OPEN;
     }

@@ -45,8 +45,35 @@ std::string_view FormatText(char (&buffer)[N], std::string& overflow, const char
     return text;
 }
 
+// Whether a write to standard output failed, and the system's reason of the first failure seen
+// as it happened (0: not known).
+bool s_ConsoleFailed = false;
+int s_ConsoleError = 0;
+
+// Notes a failure that another print to standard output left flagged (its reason is gone by
+// now), and clears the flag, so that the next failure is seen as it happens.
+void NoteEarlierConsoleFailure() {
+    if (std::ferror(stdout) != 0) {
+        s_ConsoleFailed = true;
+        std::clearerr(stdout);
+    }
+}
+
+// Notes the failure of the write or flush just made, errno its reason.
+void NoteConsoleFailure() {
+    s_ConsoleFailed = true;
+    if (s_ConsoleError == 0) {
+        s_ConsoleError = errno;
+    }
+    std::clearerr(stdout);
+}
+
+// A write that fails is noted and said at exit; the print goes on as before.
 void WriteConsole(const char* text, size_t length) {
-    std::fwrite(text, 1, length, stdout);
+    NoteEarlierConsoleFailure();
+    if (std::fwrite(text, 1, length, stdout) != length || std::ferror(stdout) != 0) {
+        NoteConsoleFailure();
+    }
 }
 
 // Copies the text to the log. A write that fails closes the log and says so once, with the
@@ -117,6 +144,24 @@ bool PlayPrint(uint32_t category, const char* format, ...) {
     return result;
 }
 
+void FlushConsole() {
+    NoteEarlierConsoleFailure();
+    if (std::fflush(stdout) != 0) {
+        NoteConsoleFailure();
+    }
+}
+
+bool FinishConsoleOutput() {
+    FlushConsole();
+    // A reader that left is no failure to say (with SIGPIPE at its default it ended the program).
+    if (!s_ConsoleFailed || s_ConsoleError == EPIPE) {
+        return true;
+    }
+    std::fprintf(stderr, "play: cannot write the output: %s\n",
+                 std::strerror(s_ConsoleError != 0 ? s_ConsoleError : EIO));
+    return false;
+}
+
 bool PrintUsageLines(std::span<const char* const> lines) {
     for (const char* line : lines) {
         if (!PlayPrint(CAT_OUT, "%s", line)) {
@@ -133,7 +178,7 @@ bool PagePause() {
     }
     g_LinesPrinted = 0;
     std::fputs(g_MorePrompt, stdout);
-    std::fflush(stdout);
+    FlushConsole();
     int key = ConsoleGetch();
     if (key == kConsolePrefixFunction || key == kConsolePrefixExtended) {
         key = ConsoleGetch();

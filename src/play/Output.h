@@ -38,6 +38,14 @@ uint32_t EffectiveVerbose();
 // shown); true otherwise. category is one bit, or CAT_ALL.
 bool PlayPrint(uint32_t category, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// Writes what standard output holds now; a failure is noted for FinishConsoleOutput.
+void FlushConsole();
+
+// At exit: writes what standard output still holds. When a write to it failed (for any reason but
+// a reader that left), says so once on standard error, "play: cannot write the output: <reason>",
+// and returns false (the run then ends with exit code 1).
+bool FinishConsoleOutput();
+
 // A usage text, one piece after another (CAT_OUT); ESC at the pager ends it. Always true:
 // asking for the usage succeeds.
 bool PrintUsageLines(std::span<const char* const> lines);

@@ -7,6 +7,7 @@
 #include "hcl/HclStart.h"
 #include "hcl/HclTrace.h"
 #include "hcl/ServicesAffinity.h"
+#include "platform/StandardStreams.h"
 #include "play/ArgParsers.h"
 #include "play/Args.h"
 #include "play/CommandLine.h"
@@ -64,7 +65,7 @@ void PromptLoop() {
         char line[kLineSize] = {};
         g_LinesPrinted = 0;
         PlayPrint(CAT_CMD, "%s", g_Prompt);
-        std::fflush(stdout);
+        FlushConsole();
         if (ReadCommandLine(line, kLineSize) != nullptr && line[0] != '\0') {
             bool ran = false;
             ExecuteStatements(line, std::strlen(line), &ran);
@@ -78,9 +79,16 @@ void PromptLoop() {
     }
 }
 
+// The exit code of a run whose own result is code: 1 when its output could not be written.
+int ExitCode(int code) {
+    return FinishConsoleOutput() ? code : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any file is opened: a board file must never become standard input or output.
+    OpenClosedStandardStreams();
     InitSession(argc, argv);
     HelperInit();
     ConsoleInit();
@@ -97,8 +105,7 @@ int main(int argc, char** argv) {
     g_Acquired = true;
     const Switches switches = HandleSwitches(argc, argv);
     if (switches.Exit) {
-        std::fflush(stdout);
-        return switches.ExitCode;
+        return ExitCode(switches.ExitCode);
     }
     // Without "/cpu:" the program runs on the first CPU it may use.
     oxSetProcessAffinityMask(switches.CpuGiven ? switches.CpuMask : 1);
@@ -110,8 +117,7 @@ int main(int argc, char** argv) {
         char text[80];
         oxHclGetLastError(text, sizeof(text));
         PlayPrint(CAT_OUT, "%s\n", text);
-        std::fflush(stdout);
-        return 1;
+        return ExitCode(1);
     }
     StartChipDefinition(g_Acquired);
     InitRegCmdStates();
@@ -120,14 +126,12 @@ int main(int argc, char** argv) {
     if (!switches.Words.empty()) {
         const bool ok = RunCommandLine(argv, switches.Words);
         const bool traced = WriteTraceAtExit(switches.DebugGiven);
-        std::fflush(stdout);
-        return ok && traced ? 0 : 1;
+        return ExitCode(ok && traced ? 0 : 1);
     }
 
     PromptLoop();
     const bool traced = WriteTraceAtExit(switches.DebugGiven);
     ArgvFree(g_Argv);
     ExprFreeVars();
-    std::fflush(stdout);
-    return traced ? 0 : 1;
+    return ExitCode(traced ? 0 : 1);
 }

@@ -4,12 +4,14 @@
 #include "board/BoardFixture.h"
 
 #include "devices/UsbDevice.h"
+#include "platform/BoardLock.h"
 #include "support/Waiting.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <unistd.h>
 
 namespace boardtest {
 namespace {
@@ -91,6 +93,31 @@ TEST_F(UsbDeviceTest, BulkPipesCarryPacketsBothWays) {
     ASSERT_TRUE(UsbDeviceIoControl(m_Device, OXUSB_IOCTL_BULK_READ, &pipe, sizeof pipe, reply,
                                    sizeof reply, &returned));
     EXPECT_EQ(returned, 0u);
+}
+
+// The state file is looked at before the first request of every access (one hold of the board
+// lock), a read as much as a write: cut short between two accesses, it fails the next one at its
+// first request, before any of its pages is touched, and every request made without the lock.
+TEST_F(UsbDeviceTest, AStateFileCutShortFailsTheFirstRequestOfTheNextAccess) {
+    BoardLock lock(0);
+    std::uint32_t pipe = OXUSB_PIPE_BULK_IN;
+    std::uint8_t reply[64] = {};
+    std::uint32_t returned = 0;
+    const auto read = [&] {
+        return UsbDeviceIoControl(m_Device, OXUSB_IOCTL_BULK_READ, &pipe, sizeof pipe, reply,
+                                  sizeof reply, &returned);
+    };
+    ASSERT_TRUE(lock.Lock());
+    EXPECT_TRUE(read());
+    lock.Unlock();
+    ASSERT_EQ(truncate(m_Board->Path().c_str(), 1000), 0);
+    ASSERT_TRUE(lock.Lock());
+    EXPECT_FALSE(read());
+    EXPECT_EQ(UsbDeviceLastError(), ENODEV);
+    EXPECT_FALSE(read());
+    lock.Unlock();
+    EXPECT_FALSE(read());
+    EXPECT_EQ(UsbDeviceLastError(), ENODEV);
 }
 
 TEST_F(UsbDeviceTest, RequestsThatAreRefused) {

@@ -4,6 +4,7 @@
 #include "hcl/HclBoard.h"
 #include "hcl/ServicesInternal.h"
 #include "platform/SimFolder.h"
+#include "support/SmallDisk.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -321,6 +322,37 @@ TEST_F(BoardLockProcesses, ALockFileCutShortGetsItsMutexBack) {
     EXPECT_FALSE(FileLockIsFree(path)) << "the mutex set up again is the one held";
     lock.Unlock();
     EXPECT_TRUE(FileLockIsFree(path));
+}
+
+// Where the lock file's mutex cannot be set up (no room for it on a full disk, for a file made
+// anew after a removal too), no lock is taken at all, never a lock of another kind; the next Lock
+// tries the file again and takes its mutex once there is room.
+TEST(BoardLockFullDisk, NoRoomForTheMutexTakesNoLock) {
+    const q3vtest::TempFolder temp("q3v-lockdisk");
+    const std::string folder = temp.File("disk");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const q3vtest::SmallDisk disk(folder, "1m");
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << disk.Why();
+    }
+    const ScopedEnv dir("Q3VSIM_DIR", folder);
+    disk.Fill();
+    BoardLock lock(6);
+    for (const char* step : {"made on a full disk", "removed, then made anew on a full disk"}) {
+        SCOPED_TRACE(step);
+        errno = 0;
+        EXPECT_FALSE(lock.Lock());
+        EXPECT_EQ(errno, ENOSPC);
+        EXPECT_EQ(lock.Depth(), 0u);
+        EXPECT_FALSE(BoardLock::IsFreeAt(lock.Path())) << "nobody can take a lock there";
+        disk.Unfill();
+        ASSERT_TRUE(lock.Lock()) << "tried again, with room";
+        EXPECT_FALSE(BoardLock::IsFreeAt(lock.Path())) << "the mutex set up is the one held";
+        lock.Unlock();
+        EXPECT_TRUE(BoardLock::IsFreeAt(lock.Path()));
+        ASSERT_EQ(unlink(lock.Path().c_str()), 0);
+        disk.Fill();
+    }
 }
 
 TEST_F(BoardLockProcesses, LayerLockFollowsTheBoardNumber) {

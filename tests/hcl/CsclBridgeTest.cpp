@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace cscltest {
@@ -147,6 +148,16 @@ TEST_F(CsclBridgeTest, LogAppendsTheTextAsItIs) {
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_EQ(text.str(), "100% %s %n done\nsecond");
+    // Never into one of the board's files, whatever the name leads to.
+    std::remove("cscl.log");
+    ASSERT_EQ(symlink("board-0.state", "cscl.log"), 0);
+    struct stat before {};
+    ASSERT_EQ(stat("board-0.state", &before), 0);
+    EXPECT_FALSE(oxCsclLog("into the board"));
+    struct stat after {};
+    ASSERT_EQ(stat("board-0.state", &after), 0);
+    EXPECT_EQ(after.st_size, before.st_size);
+    std::remove("cscl.log");
     ASSERT_EQ(chdir(previous), 0);
 }
 

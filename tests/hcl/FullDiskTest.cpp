@@ -5,55 +5,16 @@
 #include "hcl/KernelDriver.h"
 #include "support/PlayProcess.h"
 #include "support/SelfWorker.h"
+#include "support/SmallDisk.h"
 #include "support/TempFolder.h"
 
 #include <gmock/gmock.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/mount.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace {
 
 using ::testing::HasSubstr;
-
-// A tmpfs of 1 MiB mounted on a folder of its own, unmounted again (before the folder goes).
-class SmallDisk {
-public:
-    explicit SmallDisk(const std::string& folder) : m_Folder(folder) {
-        m_Mounted = !folder.empty() &&
-                    ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") == 0;
-        m_Error = m_Mounted ? 0 : errno;
-    }
-    ~SmallDisk() {
-        if (m_Mounted) {
-            ::umount2(m_Folder.c_str(), MNT_DETACH);
-        }
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool Mounted() const { return m_Mounted; }
-    const char* Why() const { return std::strerror(m_Error); }
-
-    // Takes every block that is left.
-    void Fill() const {
-        const int fd = ::open((m_Folder + "/fill").c_str(), O_WRONLY | O_CREAT, 0600);
-        const char block[512] = {};
-        while (fd >= 0 && ::write(fd, block, sizeof block) > 0) {
-        }
-        while (fd >= 0 && ::write(fd, block, 1) > 0) {
-        }
-        ::close(fd);
-    }
-
-private:
-    std::string m_Folder;
-    bool m_Mounted = false;
-    int m_Error = 0;
-};
 
 // Opened in a worker of its own, with Q3VSIM_DIR on the small disk: a signal would end the
 // worker, which then does not pass.
@@ -81,7 +42,7 @@ TEST(FullDisk, AcquisitionFailsWithItsTextAndNoSignal) {
         q3vtest::TempFolder temp("q3v-fulldisk");
         const std::string folder = temp.File("disk");
         ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-        const SmallDisk disk(folder);
+        const q3vtest::SmallDisk disk(folder, "1m");
         if (!disk.Mounted()) {
             GTEST_SKIP() << "no tmpfs can be mounted here: " << disk.Why();
         }

@@ -1,15 +1,19 @@
 // One board per folder, whatever happens to its files while plays run: a play whose state file
 // is removed, cut short or replaced fails its accesses with the transport's error (no signal,
 // nothing written to a file nobody else sees) and a new play starts on the new file; a lock file
-// removed or replaced by a folder never lets two plays run unserialised; dumps and logs refuse
-// the board's own files.
+// removed, replaced by a folder or made anew on a full disk never lets two plays run
+// unserialised; dumps and logs refuse the board's own files, also when their name is switched
+// to one while they write.
 #include "PipedPlay.h"
 #include "support/PlayProcess.h"
+#include "support/SmallDisk.h"
 #include "support/TempFolder.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -96,6 +100,33 @@ TEST(BoardFilesProcess, AResetAfterTheStateFileWentUsesTheNewFile) {
     EXPECT_TRUE(Contains(after.Output, "00000100:  5678")) << after.Output;
 }
 
+// A state file cut short while a play waits at its prompt: whichever access comes first, a read
+// (the stale-reply look before a request) as much as a write, finds the board unplugged before
+// it touches the file, and fails with the transport's error, never a signal.
+TEST(BoardFilesProcess, AStateFileCutShortUnderAnIdlePlayFailsTheNextAccessWhateverItIs) {
+    ASSERT_TRUE(q3vtest::PlayIsBuilt());
+    const char* const firstCommands[] = {
+        "r16 1000", "x 24", "d 0 L10", "fdump d.bin mem 0 L10", "calc disp16[1000]", "w16 1000 5",
+    };
+    for (const std::uintmax_t size : {std::uintmax_t{0}, std::uintmax_t{1000}}) {
+        for (const char* command : firstCommands) {
+            SCOPED_TRACE(std::to_string(size) + " bytes, then " + command);
+            const Folders folders;
+            q3vtest::PipedPlay play(folders.Board(), folders.Work());
+            ASSERT_TRUE(Contains(play.Type("w16 1000 1111"), "00001000:  1111"));
+            fs::resize_file(folders.State(), size);
+            const std::string first = play.Type(command);
+            EXPECT_TRUE(Contains(first, kUnplugged)) << first;
+            std::string rest;
+            const int code = play.Finish(&rest);
+            EXPECT_TRUE(code == 0 || code == 1) << code << rest;
+            // A new play finds the board the folder holds now: at power-on.
+            const q3vtest::PlayRun after = q3vtest::RunPlay(folders.Board(), "r16 1000");
+            EXPECT_TRUE(Contains(after.Output, "00001000:  0000")) << after.Output;
+        }
+    }
+}
+
 // Two plays write and read back their own addresses, before and after the lock file goes (or is
 // cut short, its mutex with it); a read never returns another value than the one written just
 // before it.
@@ -171,7 +202,8 @@ TEST(BoardFilesProcess, ALockFileGoneNeverLetsTwoPlaysInterleave) {
         EXPECT_EQ(wrongA + wrongB + wrongLate, 0);
         if (c.AccessesFail) {
             EXPECT_EQ(failedA + failedB, 2 * kRounds) << "no lock, no access";
-            EXPECT_TRUE(Contains(late.Banner(), kUnplugged)) << late.Banner();
+            EXPECT_TRUE(Contains(late.Banner(), "ERROR: Unable to locate the USB adapter"))
+                << late.Banner();
         } else {
             EXPECT_EQ(failedA + failedB + failedLate, 0u);
         }
@@ -179,6 +211,94 @@ TEST(BoardFilesProcess, ALockFileGoneNeverLetsTwoPlaysInterleave) {
             const int code = play->Finish();
             EXPECT_TRUE(code == 0 || code == 1) << code;
         }
+    }
+}
+
+// On a full disk, a play whose lock file was removed cannot set a mutex up in the file it makes
+// anew: it takes no lock (its access fails with the transport's error) rather than one of another
+// kind, and a play started then cannot acquire the board. Once there is room, a play started
+// later and the first one share the one mutex in the file at the name: no read of either ever
+// shows the other's value.
+TEST(BoardFilesProcess, ALockFileMadeAnewOnAFullDiskNeverLetsTwoPlaysInterleave) {
+    ASSERT_TRUE(q3vtest::PlayIsBuilt());
+    const Folders folders;
+    // Room for the board's state (4.3 MB) and little else.
+    const q3vtest::SmallDisk disk(folders.Board(), "8m");
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << disk.Why();
+    }
+    q3vtest::PipedPlay a(folders.Board(), folders.Work());
+    unsigned failed = 0;
+    EXPECT_EQ(WrongReads(a, 0x1000, 4, &failed), 0);
+    EXPECT_EQ(failed, 0u);
+
+    fs::remove(folders.Lock());
+    disk.Fill();
+    unsigned failedFull = 0;
+    EXPECT_EQ(WrongReads(a, 0x3000, 1, &failedFull), 0);
+    EXPECT_EQ(failedFull, 1u) << "no mutex, no lock, no access";
+    const q3vtest::PlayRun restarted = q3vtest::RunPlay(folders.Board(), "r16 1000");
+    EXPECT_EQ(restarted.Code, 1) << restarted.Output;
+    EXPECT_TRUE(Contains(restarted.Output, "ERROR: Unable to locate the USB adapter\n"))
+        << restarted.Output;
+
+    disk.Unfill();
+    q3vtest::PipedPlay b(folders.Board(), folders.Work());
+    constexpr unsigned kRounds = 150;
+    int wrongB = 0;
+    unsigned failedA = 0;
+    unsigned failedB = 0;
+    std::thread second([&] { wrongB = WrongReads(b, 0x20000, kRounds, &failedB); });
+    const int wrongA = WrongReads(a, 0x10000, kRounds, &failedA);
+    second.join();
+    EXPECT_EQ(wrongA + wrongB, 0);
+    EXPECT_EQ(failedA + failedB, 0u);
+    for (q3vtest::PipedPlay* play : {&a, &b}) {
+        const int code = play->Finish();
+        EXPECT_TRUE(code == 0 || code == 1) << code;
+    }
+}
+
+// FDUMP with N above 1 opens its file once: a name switched to a link to one of the board's files
+// while it runs still leads to the file it opened, never to the board's (which would lose the
+// board and end the plays on it by a signal).
+TEST(BoardFilesProcess, AFileSwitchedToABoardFileWhileFdumpRepeatsIsNotWrittenThrough) {
+    ASSERT_TRUE(q3vtest::PlayIsBuilt());
+    const struct {
+        const char* Name;
+        const char* Line;
+        const char* Target;
+    } cases[] = {
+        {"x.ppm", "fdump x.ppm mem 0 L12c w=10 h=10 f=0 n=40 d=20000", "board-0.state"},
+        {"x.pgm", "fdump x.pgm mem 0 L64 w=10 h=10 f=2 n=40 d=20000", "47264MGEMutex0"},
+        {"x.bin", "fdump x.bin mem 0 L10 n=40 d=20000", "board-0.state"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        const Folders folders;
+        q3vtest::PipedPlay play(folders.Board(), folders.Work());
+        ASSERT_TRUE(Contains(play.Type("w16 100 1234"), "00000100:  1234"));
+        const std::string target = folders.Board() + "/" + c.Target;
+        const auto targetSize = fs::file_size(target);
+        const std::string name = folders.Work() + "/" + c.Name;
+        // As soon as the dump made its file, its name becomes a link to the board's file.
+        std::thread switcher([&] {
+            ASSERT_TRUE(q3vtest::WaitUntil([&] { return fs::exists(name); }));
+            fs::create_symlink(target, name + ".link");
+            fs::rename(name + ".link", name);
+        });
+        const std::string dumped = play.Type(c.Line);
+        switcher.join();
+        EXPECT_FALSE(Contains(dumped, "ERROR")) << dumped;
+        EXPECT_TRUE(fs::is_symlink(name));
+        EXPECT_EQ(fs::file_size(target), targetSize);
+        EXPECT_TRUE(Contains(play.Type("r16 100"), "00000100:  1234"));
+        EXPECT_EQ(play.Finish(), 0);
+        // The board's memory from 0 is as it was (a picture there would begin with "P").
+        std::ifstream state(folders.State(), std::ios::binary);
+        char head[16] = {1};
+        state.read(head, sizeof head);
+        EXPECT_EQ(std::string(head, sizeof head), std::string(sizeof head, '\0'));
     }
 }
 
@@ -199,9 +319,9 @@ TEST(BoardFilesProcess, WritingRoutesRefuseTheBoardsOwnFiles) {
         {"fdump 47264MGEMutex0 mem 0 L10", "", "", false, "ERROR: File open"},
         {"fdump ./board-0.state reg 0 L2", "", "", false, "ERROR: File open"},
         {"fdump a.bin mem 0 L10 a=on", "a.bin", "board-0.state", false, "ERROR: File open"},
-        {"fdump pic.ppm mem 0 L8 w=4 h=2 f=1", "pic.ppm", "board-0.state", true,
+        {"fdump pic.ppm mem 0 L10 w=4 h=2 f=1", "pic.ppm", "board-0.state", true,
          "ERROR: File open"},
-        {"fdump pic.pgm mem 0 L8 w=4 h=2 f=1", "pic.pgm", "47264MGEMutex0", false,
+        {"fdump pic.pgm mem 0 L10 w=4 h=2 f=1", "pic.pgm", "47264MGEMutex0", false,
          "ERROR: File open"},
         {"show mem:500 w=2 h=2 f=2 pat=fill fdump", "show.raw", "board-0.state", true,
          "ERROR: File open"},

@@ -4,7 +4,10 @@
 
 #include "BoardControls.h"
 
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <string_view>
 #include <sys/wait.h>
@@ -78,6 +81,60 @@ inline PlayRun RunPlay(const std::string& board, const std::string& words,
                        const std::string& input = "", const std::string& workDir = "",
                        const std::vector<std::string>& environment = {}) {
     return RunProgramOnBoard(PlayPath(), board, words, input, workDir, environment);
+}
+
+// Runs a shell line as a user types it in a terminal: /bin/sh -c line in the current directory
+// workDir, with "$PLAY" naming the built play, on the board folder board with no board control
+// set, standard input /dev/null unless the line says otherwise, and SIGPIPE at its default action
+// (whatever this test program does with it). The line's standard output and error are read in
+// the order written; Code is the line's exit code (128 + the signal that ended it). A line that
+// writes nothing for a minute is killed with every process it started (Code -1): nothing a user
+// runs may hang.
+inline PlayRun RunShellLine(const std::string& board, const std::string& line,
+                            const std::string& workDir = "") {
+    PlayRun run;
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        return run;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0); // a group of its own, to be ended whole
+        const int input = open("/dev/null", O_RDONLY);
+        dup2(input, 0);
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        std::signal(SIGPIPE, SIG_DFL);
+        ClearBoardControls();
+        setenv("Q3VSIM_DIR", board.c_str(), 1);
+        setenv("PLAY", PlayPath().c_str(), 1);
+        if (workDir.empty() || chdir(workDir.c_str()) == 0) {
+            execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+        }
+        _exit(127);
+    }
+    close(out[1]);
+    bool hung = false;
+    char buffer[4096];
+    for (;;) {
+        pollfd ready{out[0], POLLIN, 0};
+        if (poll(&ready, 1, 60000) <= 0) {
+            hung = true;
+            kill(-pid, SIGKILL);
+            break;
+        }
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        run.Output.append(buffer, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && !hung) {
+        run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return run;
 }
 
 } // namespace q3vtest

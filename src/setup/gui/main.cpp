@@ -1,4 +1,5 @@
 // Setup's entry: the command line decides between the main window and Configure Multiple.
+#include "platform/StandardStreams.h"
 #include "setup/core/FeatureTree.h"
 #include "setup/core/SetupStart.h"
 #include "setup/core/SetupState.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // Before any file is opened: a file the program writes must never become standard output.
+    OpenClosedStandardStreams();
     QApplication application(argc, argv);
     QApplication::setStyle(new ToolTipStyle);
     std::vector<std::string> words;
