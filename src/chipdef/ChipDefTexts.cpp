@@ -449,8 +449,10 @@ bool ChipDefBase::SetFeatureText(const char* name, const char* text) {
         uint32_t number = 0;
         return StrToNumChecked(text, 0, feature.Radix, &number) && SetFeatureValue(name, number);
     }
-    case FT_FREQ:
-        return SetFeatureValue(name, StrToFreq(text, 1000000));
+    case FT_FREQ: {
+        uint32_t hz = 0;
+        return StrToFreqChecked(text, 1000000, &hz) && SetFeatureValue(name, hz);
+    }
     case FT_LIST: {
         uint32_t e = 0;
         if (!FindListEntryByText(i, text, &e)) {
