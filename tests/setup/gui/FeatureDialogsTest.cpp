@@ -121,7 +121,7 @@ private slots:
         QVERIFY(!OpenFeatureDialog(nullptr, *m_Model, Item(kItemHdp)));
         QCOMPARE(g_ChipDef.GetFeatureValue("hdp"), 480u);
 
-        dialogs.OnDialog = [this](QDialog& dialog) {
+        dialogs.OnDialog = [](QDialog& dialog) {
             auto& value = static_cast<FeatureValueDialog&>(dialog);
             value.show();
             if (!QTest::qWaitForWindowActive(&value)) {
