@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -87,6 +89,63 @@ bool EqualsWithUnit(const char* name, const char* unit, const char* text) {
            CompareNoCase(text, name, nameLength) == 0 && EqualsNoCase(text + nameLength, unit);
 }
 
+// One entry of a sequence text: its kind, its number and its text in parentheses.
+struct SequenceTextEntry {
+    uint32_t Kind = 0;
+    uint32_t Number = 0;
+    std::string Text;
+};
+
+// Reads a sequence text such as "c2A p34(x) d100": a kind's letters, a number (decimal for a
+// delay, else hexadecimal), an optional text in parentheses, blanks; a character that starts
+// no entry skips to the next ';'. False when a number does not fit in 32 bits.
+bool ReadSequenceText(const char* p, std::vector<SequenceTextEntry>& entries) {
+    while (*p != '\0') {
+        SequenceTextEntry entry;
+        const char c = *p++;
+        if (c == 'c') {
+            entry.Kind = kSeqCommand;
+        } else if (c == 'p') {
+            entry.Kind = kSeqParam;
+        } else if (c == 'd') {
+            entry.Kind = kSeqDelay;
+        } else if (c == 'a') {
+            entry.Kind = (*p == 'p') ? kSeqAp : kSeqAs;
+            if (*p != '\0') {
+                ++p;
+            }
+        } else {
+            while (*p != '\0' && *p != ';') {
+                ++p;
+            }
+            continue;
+        }
+        if (!StrToNumChecked(p, 0, entry.Kind == kSeqDelay ? 10 : 16, &entry.Number)) {
+            return false;
+        }
+        while (*p != '\0' && *p != '(' && *p != ' ') {
+            ++p;
+        }
+        if (*p == '(') {
+            ++p;
+            while (*p != '\0' && *p != ')' && *p != ';') {
+                if (entry.Text.size() < kMaxSeqText) {
+                    entry.Text += *p;
+                }
+                ++p;
+            }
+            if (*p == ')') {
+                ++p;
+            }
+        }
+        while (*p == ' ') {
+            ++p;
+        }
+        entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- Value entries ----
@@ -112,10 +171,11 @@ bool ChipDefBase::FindListEntryByText(uint32_t iFeature, const char* text, uint3
         return false;
     }
     const size_t length = std::strlen(text);
-    uint32_t radix = 16;
-    // An empty text names no entry, not the value 0.
-    if (length > 0 && GetNumberRadix(text, length, 16, &radix) &&
-        FindListEntryByValue(iFeature, StrToNumN(text, length, radix), entry)) {
+    uint32_t value = 0;
+    // An empty text names no entry, not the value 0; a number too wide for 32 bits is looked
+    // up as a name.
+    if (length > 0 && ReadNumberText(text, length, 16, &value) &&
+        FindListEntryByValue(iFeature, value, entry)) {
         return true;
     }
     const ChipFeature& feature = m_Features[iFeature];
@@ -385,10 +445,14 @@ bool ChipDefBase::SetFeatureText(const char* name, const char* text) {
     const ChipFeature& feature = m_Features[i];
     switch (feature.Type) {
     case FT_NUMB:
-    case FT_ADDR:
-        return SetFeatureValue(name, StrToNum(text, feature.Radix));
-    case FT_FREQ:
-        return SetFeatureValue(name, StrToFreq(text, 1000000));
+    case FT_ADDR: {
+        uint32_t number = 0;
+        return StrToNumChecked(text, 0, feature.Radix, &number) && SetFeatureValue(name, number);
+    }
+    case FT_FREQ: {
+        uint32_t hz = 0;
+        return StrToFreqChecked(text, 1000000, &hz) && SetFeatureValue(name, hz);
+    }
     case FT_LIST: {
         uint32_t e = 0;
         if (!FindListEntryByText(i, text, &e)) {
@@ -419,55 +483,21 @@ bool ChipDefBase::SetFeatureText(const char* name, const char* text) {
         return SetFeatureRawValue(name, static_cast<uint32_t>(bit));
     }
     case FT_SEQU: {
+        // The whole text is read before anything changes: a number that does not fit leaves
+        // the sequence as it was.
+        std::vector<SequenceTextEntry> entries;
+        if (!ReadSequenceText(text, entries)) {
+            return false;
+        }
         ClearSequenceTexts(name);
         uint32_t count = 0;
         bool result = true;
-        const char* p = text;
-        while (result && *p != '\0') {
-            uint32_t kind = 0;
-            const char c = *p++;
-            if (c == 'c') {
-                kind = kSeqCommand;
-            } else if (c == 'p') {
-                kind = kSeqParam;
-            } else if (c == 'd') {
-                kind = kSeqDelay;
-            } else if (c == 'a') {
-                kind = (*p == 'p') ? kSeqAp : kSeqAs;
-                if (*p != '\0') {
-                    ++p;
-                }
-            } else {
-                while (*p != '\0' && *p != ';') {
-                    ++p;
-                }
-                continue;
+        for (const SequenceTextEntry& entry : entries) {
+            result = SetSequenceEntry(name, count, entry.Kind, entry.Number, entry.Text.c_str());
+            if (!result) {
+                break;
             }
-            const uint32_t number = StrToNum(p, kind == kSeqDelay ? 10 : 16);
-            while (*p != '\0' && *p != '(' && *p != ' ') {
-                ++p;
-            }
-            char entryText[kMaxSeqText + 1] = {};
-            if (*p == '(') {
-                ++p;
-                size_t n = 0;
-                while (*p != '\0' && *p != ')' && *p != ';') {
-                    if (n < kMaxSeqText) {
-                        entryText[n++] = *p;
-                    }
-                    ++p;
-                }
-                if (*p == ')') {
-                    ++p;
-                }
-            }
-            result = SetSequenceEntry(name, count, kind, number, entryText);
-            while (*p == ' ') {
-                ++p;
-            }
-            if (result) {
-                ++count;
-            }
+            ++count;
         }
         TruncateSequence(name, count);
         return result;
@@ -503,7 +533,9 @@ bool ChipDefBase::IsFeatureTextEqual(const char* name, const char* text) {
             }
             p += n;
             if (*p != '\0') {
-                if (StrToNumN(p, 0, flags == kSeqDelay ? 10 : 16) != data) {
+                uint32_t number = 0;
+                if (!StrToNumChecked(p, 0, flags == kSeqDelay ? 10 : 16, &number) ||
+                    number != data) {
                     matched = false;
                     break;
                 }

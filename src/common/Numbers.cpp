@@ -243,10 +243,20 @@ char* FreqToStr(uint32_t hz) {
     return text;
 }
 
-uint32_t StrToFreq(const char* text, uint32_t defaultUnit) {
+namespace {
+
+// A frequency text read: the Hz modulo 2^32, and whether the whole value fits in 32 bits.
+struct FreqReading {
+    uint32_t Hz = 0;
+    bool Fits = true;
+};
+
+FreqReading ReadFreq(const char* text, uint32_t defaultUnit) {
+    FreqReading reading;
     if (!text) {
-        return 0;
+        return reading;
     }
+    uint64_t exactWhole = 0; // held while it fits in 32 bits
     const char* p = text;
     while (*p == ' ' || *p == '\t') {
         ++p;
@@ -261,6 +271,11 @@ uint32_t StrToFreq(const char* text, uint32_t defaultUnit) {
             const uint32_t d = static_cast<uint32_t>(c - '0');
             if (weight < 0) {
                 whole = whole * 10 + d;
+                exactWhole = exactWhole * 10 + d;
+                if (exactWhole > UINT32_MAX) {
+                    reading.Fits = false;
+                    exactWhole = UINT32_MAX;
+                }
             } else {
                 fraction += d * static_cast<uint32_t>(weight);
                 weight /= 10;
@@ -282,10 +297,29 @@ uint32_t StrToFreq(const char* text, uint32_t defaultUnit) {
         break;
     }
     uint32_t result = whole * unit;
+    uint64_t exact = exactWhole * unit;
     if (unit == 1000 || unit == 1000000) {
         result += (unit / 1000) * fraction;
+        exact += uint64_t{unit / 1000} * fraction;
     }
-    return result;
+    reading.Hz = result;
+    reading.Fits = reading.Fits && exact <= UINT32_MAX;
+    return reading;
+}
+
+} // namespace
+
+uint32_t StrToFreq(const char* text, uint32_t defaultUnit) {
+    return ReadFreq(text, defaultUnit).Hz;
+}
+
+bool StrToFreqChecked(const char* text, uint32_t defaultUnit, uint32_t* hz) {
+    const FreqReading reading = ReadFreq(text, defaultUnit);
+    if (!reading.Fits) {
+        return false;
+    }
+    *hz = reading.Hz;
+    return true;
 }
 
 void MaskBitRange(uint32_t mask, int32_t* highBit, int32_t* lowBit) {

@@ -2,8 +2,9 @@
 // Number text in radix 2, 8, 10 and 16, number formatting, frequency text, masks and swaps.
 //
 // Number text: digits of the radix with "_" ignored anywhere, optionally closed by one radix
-// letter (H/h 16, T/t 10, O/o 8, I/i 2). No sign, no 0x prefix. Values are unsigned 32-bit and
-// wrap modulo 2^32.
+// letter (H/h 16, T/t 10, O/o 8, I/i 2). No sign, no 0x prefix. Values are unsigned 32-bit: a
+// number that is typed is read with ReadNumberText or StrToNumChecked, which refuse one too wide
+// for 32 bits; StrToNumN, for fixed-count and stored texts, wraps modulo 2^32.
 #include <cstddef>
 #include <cstdint>
 
@@ -57,6 +58,10 @@ char* FreqToStr(uint32_t hz);
 // Reads a frequency such as "12.5", "27 MHz", "32768 Hz" or "33.333 khz"; a bare number counts
 // in defaultUnit Hz. Up to three fraction digits count.
 uint32_t StrToFreq(const char* text, uint32_t defaultUnit);
+
+// StrToFreq, but false (and *hz as it was) when the frequency does not fit in 32 bits of Hz:
+// a typed frequency too high is refused, never wrapped.
+bool StrToFreqChecked(const char* text, uint32_t defaultUnit, uint32_t* hz);
 
 // lowBit = the lowest set bit, highBit = the top of the unbroken run of ones from there; -1 for
 // both when mask is 0. Either pointer may be nullptr.

@@ -5,11 +5,11 @@
 #include "board/BoardControl.h"
 #include "board/StateFile.h"
 #include "common/BoardFileNames.h"
+#include "common/BoardSelection.h"
 #include "platform/SimFolder.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -50,16 +50,6 @@ bool IsNodeName(std::string_view name) {
         name.remove_prefix(4);
     }
     return EqualNoCase(name, "q3v47xxx");
-}
-
-// The board number that Q3VBOARD selects: its first character when '0' .. '7', else 0.
-unsigned SelectedBoard() {
-    const char* text = std::getenv("Q3VBOARD");
-    if (text != nullptr && text[0] >= '0' &&
-        text[0] < static_cast<char>('0' + board::kBoardCount)) {
-        return static_cast<unsigned>(text[0] - '0');
-    }
-    return 0;
 }
 
 // Releases what an open node holds (its completer has ended).
@@ -203,7 +193,7 @@ DrvDeviceHandle DrvDeviceOpen(std::string_view name) {
         Fail(ENOENT);
         return DRV_NO_HANDLE;
     }
-    const unsigned number = SelectedBoard();
+    const unsigned number = ReadBoardSelection().Board;
     if (board::IsAbsent(number)) {
         Fail(ENODEV);
         return DRV_NO_HANDLE;

@@ -25,6 +25,8 @@ inline constexpr const char* kExpectedNumber = "Expected a numerical value here.
 inline constexpr const char* kDivideByZero = "Cannot divide by zero.";
 inline constexpr const char* kTooDeep = "Expression is nested too deeply.";
 inline constexpr const char* kTooComplex = "Expression too complex.";
+// A text converted by .n whose digits do not fit in 32 bits: refused rather than wrapped.
+inline constexpr const char* kNumberTooWide = "Number does not fit in 32 bits.";
 // A text result that would not fit: refused rather than cut.
 inline constexpr const char* kTextTooLong = "Text is longer than 255 characters.";
 } // namespace expr_msg

@@ -128,7 +128,11 @@ uint32_t ApplySuffix(ExprValue* valueOut, const Suffix& suffix, const char** err
         if (suffix.HasWidth && suffix.Width > 0 && suffix.Width < length) {
             length = suffix.Width;
         }
-        const uint32_t number = length == 0 ? 0 : StrToNumN(valueOut->Text, length, suffix.Radix);
+        uint32_t number = 0;
+        if (length != 0 && !StrToNumChecked(valueOut->Text, length, suffix.Radix, &number)) {
+            return ExprFail(errorText, expr_msg::kNumberTooWide,
+                            static_cast<uint32_t>(suffix.LetterPos + 1));
+        }
         ExprSetNumber(valueOut, number);
         return 0;
     }
@@ -318,7 +322,8 @@ uint32_t ExprEvaluateLeaf(const char* text, size_t length, ExprValue* valueOut, 
         return ExprFail(errorText, expr_msg::kExpectedExpr, 1);
     }
 
-    uint32_t radix = kExprDefaultRadix;
+    // A number text too wide for 32 bits is read as a name, like any other leaf that is no number.
+    uint32_t number = 0;
     if (text[0] == '"') {
         if (leafLength < 2 || text[leafLength - 1] != '"') {
             return ExprFail(errorText, expr_msg::kInvalidString, 1);
@@ -326,8 +331,8 @@ uint32_t ExprEvaluateLeaf(const char* text, size_t length, ExprValue* valueOut, 
         if (!ExpandLiteral(text + 1, leafLength - 2, valueOut, scope)) {
             return ExprFail(errorText, expr_msg::kTextTooLong, 1);
         }
-    } else if (GetNumberRadix(text, leafLength, kExprDefaultRadix, &radix)) {
-        ExprSetNumber(valueOut, StrToNumN(text, leafLength, radix));
+    } else if (ReadNumberText(text, leafLength, kExprDefaultRadix, &number)) {
+        ExprSetNumber(valueOut, number);
     } else if (text[0] == '$') {
         char name[256];
         size_t nameLength = 0;

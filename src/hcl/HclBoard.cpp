@@ -2,9 +2,10 @@
 
 #include "hcl/HclBoard.h"
 
+#include "common/BoardSelection.h"
+
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -19,11 +20,7 @@ thread_local unsigned s_KeptBoard = 0;
 thread_local std::uint32_t s_KeptChanges = 0;
 
 unsigned ReadBoardNumber() {
-    const char* text = std::getenv("Q3VBOARD");
-    if (text != nullptr && text[0] >= '0' && text[0] <= '7') {
-        return static_cast<unsigned>(text[0] - '0');
-    }
-    return 0;
+    return ReadBoardSelection().Board;
 }
 
 } // namespace

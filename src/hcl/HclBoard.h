@@ -11,7 +11,8 @@
 // reads the environment, so a caller that changes it with setenv or unsetenv between requests
 // is seen at the next request.
 
-// The first character of Q3VBOARD when it is '0' .. '7'; 0 otherwise (unset, empty, other).
+// The first character of Q3VBOARD when it is '0' .. '7'; 0 otherwise (unset, empty, other):
+// ReadBoardSelection (common/BoardSelection.h), kept as said above.
 unsigned oxHclBoardNumber();
 
 // To be called after the program changed Q3VBOARD: every thread's open scope reads it again.

@@ -396,7 +396,7 @@ bool oxHclWriteDebugLog() {
     const std::string path = ResolvePathIgnoringCase(s.FileName);
     std::FILE* f = OpenForWriting(path, "w");
     if (f == nullptr) {
-        std::printf("Error opening debug logfile %s\n", s.FileName.c_str());
+        std::printf("Error opening debug logfile %s\n", path.c_str()); // the path tried
         return false;
     }
     // The first failed write's reason is kept: a full disk must not leave a cut log unsaid.

@@ -98,9 +98,9 @@ int ParseNumber(const char* text, uint32_t radix, uint32_t* value) {
         return -1;
     }
     size_t len = std::strlen(text);
-    uint32_t r = radix;
-    if (GetNumberRadix(text, len, radix, &r)) {
-        *value = StrToNumN(text, len, r);
+    // A number text too wide for 32 bits is no number: like any other word that is none, it
+    // goes to the expression, which refuses it as well.
+    if (ReadNumberText(text, len, radix, value)) {
         return 0;
     }
     if (s_ExprHook != nullptr) {
@@ -129,9 +129,15 @@ int EvalArgHook(const char* text, uint32_t length, uint32_t* value) {
 }
 
 int ParseByteList(uint32_t* values, uint32_t* count, uint32_t radix, int first, int argc,
-                  const char* const* argv) {
+                  const char* const* argv, int* valueWords) {
     *count = 0;
+    const auto noteWord = [&](uint32_t from, int word) {
+        for (uint32_t v = from; valueWords != nullptr && v < *count; ++v) {
+            valueWords[v] = word;
+        }
+    };
     for (int i = first; i < argc; ++i) {
+        const uint32_t before = *count;
         const char* word = argv[i];
         const char quote = word[0];
         // A value beyond the last the list can hold is refused, never dropped.
@@ -143,6 +149,7 @@ int ParseByteList(uint32_t* values, uint32_t* count, uint32_t radix, int first, 
                 return i;
             }
             ++*count;
+            noteWord(before, i);
             continue;
         }
         const char* p = word + 1;
@@ -156,6 +163,7 @@ int ParseByteList(uint32_t* values, uint32_t* count, uint32_t radix, int first, 
             }
             values[(*count)++] = CharValue(c);
         }
+        noteWord(before, i);
         if (*p == quote && p[1] != 0) {
             return i;
         }

@@ -193,9 +193,9 @@ bool ShowCommandUsage(const std::string& text) {
 }
 
 bool Search(const std::string& text) {
-    uint32_t radix = 16;
-    if (GetNumberRadix(text.c_str(), text.size(), 16, &radix)) {
-        const uint32_t index = StrToNumN(text.c_str(), text.size(), radix);
+    // A number too wide for 32 bits names no register: it is searched for as text.
+    uint32_t index = 0;
+    if (ReadNumberText(text.c_str(), text.size(), 16, &index)) {
         const std::string detail = RegisterDetailText(index, g_ScreenWidth);
         return PlayPrint(CAT_OUT, "\n") && PlayPrint(CAT_OUT, "%s", detail.c_str()) &&
                PlayPrint(CAT_OUT, "\n");

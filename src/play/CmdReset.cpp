@@ -1,5 +1,6 @@
 // RESET: re-opens the transport to the board, optionally selecting another board number
 // (the environment variable Q3VBOARD, 0 to 7).
+#include "common/BoardSelection.h"
 #include "hcl/HclBoard.h"
 #include "hcl/HclData.h"
 #include "hcl/HclStart.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t kMaxBoard = 7;
+constexpr uint32_t kMaxBoard = kSimBoards - 1;
 
 constexpr std::array kUsageLines = {
     "\n",
@@ -43,20 +44,15 @@ bool AllDigits(const char* word) {
     return std::all_of(word, word + std::strlen(word), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The board number of Q3VBOARD: 0 when it is not set; a value that is no board number 0 to 7
-// is reported and taken as 0.
+// The board of Q3VBOARD, as the transport and the lock take it (its first character); a value
+// that names no board is reported and taken as board 0.
 uint32_t CurrentBoard() {
-    const char* text = std::getenv("Q3VBOARD");
-    if (text == nullptr) {
-        return 0;
-    }
-    uint64_t number = 0;
-    if (!ParseDecimal(text, &number) || number > kMaxBoard) {
-        PlayPrint(CAT_OUT, " Invalid board number set by Q3VBOARD=%.32s \n", text);
+    const BoardSelection selection = ReadBoardSelection();
+    if (!selection.Named) {
+        PlayPrint(CAT_OUT, " Invalid board number set by Q3VBOARD=%.32s \n", selection.Text);
         PlayPrint(CAT_OUT, " Assume board number 0\n");
-        return 0;
     }
-    return static_cast<uint32_t>(number);
+    return selection.Board;
 }
 
 } // namespace
@@ -83,19 +79,19 @@ bool CmdReset(int32_t argc, char** argv, ExprValue* /*result*/) {
             }
             number = parsed;
         }
-        if (number != board) {
-            if (number > kMaxBoard) {
-                PlayPrint(CAT_OUT, " failed. %llu is an invalid board number\n",
-                          static_cast<unsigned long long>(number));
-                return false;
-            }
-            board = static_cast<uint32_t>(number);
-            if (setenv("Q3VBOARD", std::to_string(board).c_str(), 1) != 0) {
-                PlayPrint(CAT_OUT, "  SetEnvironmentVariable Error %x\n", errno);
-                return false;
-            }
-            oxHclBoardSelectionChanged(); // the command's kept board number is stale now
+        if (number > kMaxBoard) {
+            PlayPrint(CAT_OUT, " failed. %llu is an invalid board number\n",
+                      static_cast<unsigned long long>(number));
+            return false;
         }
+        // The variable holds exactly the digit typed, also when it already named that board
+        // by its first character ("10" is board 1: "reset usb 1" leaves "1").
+        board = static_cast<uint32_t>(number);
+        if (setenv("Q3VBOARD", std::to_string(board).c_str(), 1) != 0) {
+            PlayPrint(CAT_OUT, "  SetEnvironmentVariable Error %x\n", errno);
+            return false;
+        }
+        oxHclBoardSelectionChanged(); // the command's kept board number is stale now
     }
     // A board that did not open again leaves the controller out of reach until a RESET opens
     // one: the layer would answer every access without reaching a board.

@@ -117,14 +117,15 @@ bool SetVariable(int32_t argc, char** argv) {
     return true;
 }
 
-// A token word that is a hexadecimal number names that register: "28" becomes "REG[28h]".
+// A token word that is a hexadecimal number names that register: "28" becomes "REG[28h]". A
+// number too wide for 32 bits is no index: the word stays a name.
 void RewriteRegisterIndex(char* word) {
     const size_t length = std::strlen(word);
     uint32_t radix = 16;
-    if (length == 0 || !GetNumberRadix(word, length, 16, &radix) || radix != 16) {
+    uint32_t index = 0;
+    if (length == 0 || !ReadNumberText(word, length, 16, &index, &radix) || radix != 16) {
         return;
     }
-    const uint32_t index = StrToNumN(word, length, 16);
     std::snprintf(word, kArgSize, "REG[%0*Xh]", static_cast<int>(g_ChipDef.GetDefaultIndexWidth()),
                   index);
 }

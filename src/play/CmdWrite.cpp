@@ -123,20 +123,25 @@ bool CmdWrite(int32_t argc, char** argv, ExprValue*) {
     MemCmdState& state = g_WriteState;
     uint32_t start = 0;
     uint32_t values[kParseMaxValues];
+    int valueWords[kParseMaxValues];
     uint32_t count = 0;
     if (!TakeUnit(argv[0], state) || !TakeStart(argv[1], state, &start) ||
-        !TakeData(2, argc, argv, values, &count)) {
+        !TakeData(2, argc, argv, values, &count, valueWords)) {
         return false;
     }
     const uint32_t unit = state.m_Unit;
+    // A start where not even one unit fits is the start's fault; else the data that runs past
+    // the end is (what the same start takes with fewer data).
+    if (!InAddressSpace(start, unit)) {
+        return PrintStartRefused(argv[1], start);
+    }
     if (argc <= 2) {
-        if (!InAddressSpace(start, unit)) {
-            return PlayPrint(CAT_ERR, "ERROR: '%s' isn't a valid start address.\n", argv[1]);
-        }
         return ModifyMode(state, start);
     }
     if (!InAddressSpace(start, uint64_t{count} * unit)) {
-        return PlayPrint(CAT_ERR, "ERROR: '%s' isn't a valid start address.\n", argv[1]);
+        const uint32_t fitting = static_cast<uint32_t>((kMemAddressSpace - start) / unit);
+        return PlayPrint(CAT_ERR, "ERROR: '%s' isn't a valid data parameter.\n",
+                         argv[valueWords[fitting]]);
     }
     for (uint32_t k = 0; k < count; ++k) {
         const uint32_t address = start + k * unit;

@@ -41,9 +41,7 @@ bool TakeLength(const char* startWord, const char* word, uint32_t start, MemCmdS
             return PlayPrint(CAT_ERR, "ERROR: '%s' isn't a valid start address.\n", startWord);
         }
         if (word[0] == 0) {
-            // A bare command that would continue past the end: name the start it used.
-            return PlayPrint(CAT_ERR, "ERROR: '%lX' isn't a valid start address.\n",
-                             static_cast<unsigned long>(start));
+            return PrintStartRefused(startWord, start);
         }
         return PlayPrint(CAT_ERR, "ERROR: '%s' isn't a valid end address or length.\n", word);
     }
@@ -52,13 +50,23 @@ bool TakeLength(const char* startWord, const char* word, uint32_t start, MemCmdS
     return true;
 }
 
+bool PrintStartRefused(const char* word, uint32_t start) {
+    if (word[0] != 0) {
+        return PlayPrint(CAT_ERR, "ERROR: '%s' isn't a valid start address.\n", word);
+    }
+    // A bare command that would continue past the end: name the start it used.
+    return PlayPrint(CAT_ERR, "ERROR: '%lX' isn't a valid start address.\n",
+                     static_cast<unsigned long>(start));
+}
+
 bool PrintListTooLong() {
     return PlayPrint(CAT_ERR, "ERROR: Too many data values (at most %u).\n",
                      static_cast<unsigned>(kParseMaxValues));
 }
 
-bool TakeData(int32_t first, int32_t argc, char** argv, uint32_t* values, uint32_t* count) {
-    const int failed = ParseByteList(values, count, 16, first, argc, argv);
+bool TakeData(int32_t first, int32_t argc, char** argv, uint32_t* values, uint32_t* count,
+              int* valueWords) {
+    const int failed = ParseByteList(values, count, 16, first, argc, argv, valueWords);
     if (failed == kParseListTooLong) {
         return PrintListTooLong();
     }

@@ -26,8 +26,14 @@ bool TakeLength(const char* startWord, const char* word, uint32_t start, MemCmdS
 
 // The data words argv[first] .. argv[argc - 1] into values (at most kParseMaxValues);
 // refused: "isn't a valid data parameter" with the offending word, or the error of
-// PrintListTooLong when they hold more values.
-bool TakeData(int32_t first, int32_t argc, char** argv, uint32_t* values, uint32_t* count);
+// PrintListTooLong when they hold more values. valueWords, when given, gets the index of the
+// word of each value.
+bool TakeData(int32_t first, int32_t argc, char** argv, uint32_t* values, uint32_t* count,
+              int* valueWords = nullptr);
+
+// "isn't a valid start address" with the start word, or with the start itself in hexadecimal
+// when no word was given (a bare command continues at start). Always false.
+bool PrintStartRefused(const char* word, uint32_t start);
 
 // The error of a data list holding more than kParseMaxValues values (refused before anything
 // is written, like every other limit of a line). Always false.

@@ -79,15 +79,11 @@ void PrintValuePrompt(const char* name) {
     }
 }
 
-// A text value of a number or address feature in its radix (radix letters allowed).
+// A text value of a number or address feature in its radix (radix letters allowed; a number
+// too wide for 32 bits is none).
 bool ParseInRadix(const char* text, uint32_t radix, uint32_t* number) {
     const size_t length = std::strlen(text);
-    uint32_t textRadix = radix;
-    if (length == 0 || !GetNumberRadix(text, length, radix, &textRadix)) {
-        return false;
-    }
-    *number = StrToNumN(text, length, textRadix);
-    return true;
+    return length != 0 && ReadNumberText(text, length, radix, number);
 }
 
 uint32_t SetNumber(ChipDefBase& chip, const char* name, const ExprValue* value, bool echo,

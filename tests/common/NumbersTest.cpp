@@ -283,6 +283,31 @@ TEST(Frequency, Reading) {
     EXPECT_EQ(StrToFreq(nullptr, 1000000), 0u);
 }
 
+TEST(Frequency, CheckedReadingRefusesWhatDoesNotFit) {
+    const struct {
+        const char* text;
+        bool fits;
+        uint32_t hz;
+    } cases[] = {
+        {"27 MHz", true, 27000000},
+        {"4294 MHz", true, 4294000000u},
+        {"4294.967 MHz", true, 4294967000u},
+        {"4294967.295 KHz", true, 4294967295u},
+        {"4294967295 Hz", true, 4294967295u},
+        {"000000000000004294967295 Hz", true, 4294967295u},
+        {"4295 MHz", false, 0},
+        {"5000 MHz", false, 0},
+        {"4294967.296 KHz", false, 0},
+        {"4294967296 Hz", false, 0},
+        {"18446744073709551617 Hz", false, 0}, // 2^64 + 1 does not come back as 1 Hz
+    };
+    for (const auto& c : cases) {
+        uint32_t hz = 0;
+        EXPECT_EQ(StrToFreqChecked(c.text, 1000000, &hz), c.fits) << '"' << c.text << '"';
+        EXPECT_EQ(hz, c.hz) << '"' << c.text << '"';
+    }
+}
+
 TEST(Bits, MaskBitRange) {
     const struct {
         uint32_t mask;

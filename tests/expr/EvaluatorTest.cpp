@@ -82,8 +82,29 @@ TEST_F(ExprTest, Numbers) {
         Num("101100i", 44),
         Num("1_0000", 0x10000),
         Num("dead", 0xDEAD),
-        Num("FFFFFFFF1", 0xFFFFFFF1),
+        // A number text too wide for 32 bits is no number (here, without a resolver, an
+        // unknown token), in every radix spelling; the operators still wrap.
+        Err("FFFFFFFF1", 1, kUnknown),
         Num("0", 0),
+        Num("ffffffff", 0xFFFFFFFF),
+        Num("0000_0000_ffff_ffffh", 0xFFFFFFFF),
+        Num("4294967295t", 0xFFFFFFFF),
+        Num("37777777777o", 0xFFFFFFFF),
+        Num("11111111111111111111111111111111i", 0xFFFFFFFF),
+        Num("ffffffff+1", 0),
+        Num("0-5", 0xFFFFFFFB),
+        Num("10000*10000", 0),
+        Err("100000000", 1, kUnknown),
+        Err("100000000h", 1, kUnknown),
+        Err("1_0000_0000", 1, kUnknown),
+        Err("4294967296t", 1, kUnknown),
+        Err("40000000000o", 1, kUnknown),
+        Err("100000000000000000000000000000000i", 1, kUnknown),
+        Err("10000000000000000", 1, kUnknown),
+        Err("18446744073709551616t", 1, kUnknown),
+        Err("1+100000000", 3, kUnknown),
+        Err("100000000-5", 1, kUnknown),
+        Err("(100000001 == 1)", 2, kUnknown),
     });
 }
 
@@ -128,6 +149,15 @@ TEST_F(ExprTest, ConversionSuffixes) {
         Num(R"("101zz".ni)", 5), // conversion stops at the first non-digit
         Num(R"("".n)", 0),
         Num(R"("ff".N)", 0xFF),
+        // .n refuses digits past 32 bits, whatever follows them; a width cuts first.
+        Num(R"("ffffffff".n)", 0xFFFFFFFF),
+        Num(R"("4294967295".nt)", 0xFFFFFFFF),
+        Num(R"("12345678901".nt5)", 12345),
+        Num(R"("100000000".n8)", 0x10000000),
+        Err(R"("100000000".n)", 13, kTooWide),
+        Err(R"("4294967296".nt)", 14, kTooWide),
+        Err(R"("100000000zz".n)", 15, kTooWide),
+        Err(R"(1 + "1_0000_0000".N)", 19, kTooWide),
     });
 }
 

@@ -21,6 +21,7 @@ inline constexpr const char* kUnexpected = "Unexpected string value.";
 inline constexpr const char* kMix = "Cannot mix numerical and string values here.";
 inline constexpr const char* kNumber = "Expected a numerical value here.";
 inline constexpr const char* kZero = "Cannot divide by zero.";
+inline constexpr const char* kTooWide = "Number does not fit in 32 bits.";
 
 struct EvalResult {
     uint32_t Position = 0;

@@ -85,6 +85,15 @@ TEST_F(ResolverTest, NumbersAndVariablesDoNotReachIt) {
     EXPECT_TRUE(m_Fake.Calls.empty());
 }
 
+TEST_F(ResolverTest, NumbersTooWideFor32BitsAreNamesForIt) {
+    m_Fake.Values["100000000"] = NumberValue(7);
+    EXPECT_TRUE(Eval("100000000 + 1").IsNumber(8));
+    ExpectCase(Err("1 + 4294967296t", 5, "Unknown feature or token."));
+    ASSERT_EQ(m_Fake.Calls.size(), 2u);
+    EXPECT_EQ(m_Fake.Calls[0].Text, "100000000");
+    EXPECT_EQ(m_Fake.Calls[1].Text, "4294967296t");
+}
+
 TEST_F(ResolverTest, SuffixTellsWhetherTextIsWanted) {
     EXPECT_TRUE(Eval("bpp.s").IsText("10"));
     EXPECT_TRUE(Eval("bpp.st").IsText("16"));

@@ -178,6 +178,16 @@ TEST_F(MemCommandsTest, BareDumpsContinueAndPeriodsRepeat) {
     EXPECT_EQ(lines[0].substr(0, 9), "00000000:");
 }
 
+TEST_F(MemCommandsTest, BareCommandsPastTheEndNameTheAddressTheyWouldTake) {
+    EXPECT_EQ(Line("w ffffff 1"), "00FFFFFF:  01  '.'\n");
+    bool ok = true;
+    EXPECT_EQ(Line("w", &ok), "ERROR: '1000000' isn't a valid start address.\n");
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Lines(Line("d fffff0 L10")).size(), 1u);
+    EXPECT_EQ(Line("d", &ok), "ERROR: '1000000' isn't a valid start address.\n");
+    EXPECT_FALSE(ok);
+}
+
 TEST_F(MemCommandsTest, DumpLinesShowFillersOutsideTheArea) {
     Poke(0x1000, {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E'});
     Poke(0x2000, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 1, 2, 3, 4, 5, 6, 7, 8});
@@ -276,7 +286,14 @@ TEST_F(MemCommandsTest, MalformedArgumentsGetTheirErrors) {
         {"s 0 L4 \"AB\"x", "ERROR: '\"AB\"x' isn't a valid data parameter.\n"},
         {"w zz 1", "ERROR: 'zz' isn't a valid start address.\n"},
         {"w 0 1 zz", "ERROR: 'zz' isn't a valid data parameter.\n"},
-        {"w ffffff 1 2", "ERROR: 'ffffff' isn't a valid start address.\n"},
+        // Data that runs past the end is named, not the start that takes fewer data; a start
+        // where no unit fits is the start's fault.
+        {"w ffffff 1 2", "ERROR: '2' isn't a valid data parameter.\n"},
+        {"w16 fffffe 1 2", "ERROR: '2' isn't a valid data parameter.\n"},
+        {"w16 fffffc 1 \"ab\" 2", "ERROR: '\"ab\"' isn't a valid data parameter.\n"},
+        {"w32 fffff8 1 2 3", "ERROR: '3' isn't a valid data parameter.\n"},
+        {"w16 ffffff 1", "ERROR: 'ffffff' isn't a valid start address.\n"},
+        {"w16 ffffff", "ERROR: 'ffffff' isn't a valid start address.\n"},
         {"w 1000000", "ERROR: '1000000' isn't a valid start address.\n"},
         {"r 1000000", "ERROR: '1000000' isn't a valid address.\n"},
         {"r32 fffffe", "ERROR: 'fffffe' isn't a valid address.\n"},

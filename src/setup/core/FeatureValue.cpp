@@ -6,6 +6,8 @@
 #include "common/Numbers.h"
 #include "setup/core/UIFeatures.h"
 
+#include <optional>
+
 namespace {
 
 constexpr uint32_t kNameAndAccess = 0x01 | 0x08;
@@ -15,8 +17,13 @@ std::string Number(uint32_t value, uint32_t radix) {
     return NumToStr(text, value, radix, 0, false, false);
 }
 
-uint32_t ReadNumber(const std::string& text, uint32_t radix) {
-    return text.empty() ? 0 : StrToNumN(text.c_str(), text.size(), radix);
+// The edit's number (an empty edit is 0); nothing when its digits do not fit in 32 bits.
+std::optional<uint32_t> ReadNumber(const std::string& text, uint32_t radix) {
+    uint32_t value = 0;
+    if (!text.empty() && !StrToNumChecked(text.c_str(), text.size(), radix, &value)) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 } // namespace
@@ -125,9 +132,15 @@ std::string FeatureValue::Unit() {
 }
 
 std::string FeatureValue::ChangeRadix(const std::string& editText, uint32_t radix) {
-    const uint32_t value = ReadNumber(editText, m_Radix);
+    const std::optional<uint32_t> value = ReadNumber(editText, m_Radix);
+    if (!value) {
+        // Digits past 32 bits have no value to write in another radix: the edit and its radix
+        // stay, with the range warning.
+        CheckValueRange(editText);
+        return editText;
+    }
     m_Radix = radix;
-    const std::string text = Number(value, radix);
+    const std::string text = Number(*value, radix);
     if (!m_Warning.empty()) {
         CheckValueRange(text);
     }
@@ -136,14 +149,14 @@ std::string FeatureValue::ChangeRadix(const std::string& editText, uint32_t radi
 
 std::string FeatureValue::CheckValueRange(const std::string& editText) {
     ChipDefBase& chip = m_Model->GetChipDef();
-    const uint32_t value = ReadNumber(editText, m_Radix);
+    const std::optional<uint32_t> value = ReadNumber(editText, m_Radix);
     const uint32_t min = chip.GetFeatureMin(m_Feature);
     const uint32_t max = chip.GetFeatureMax(m_Feature);
     const uint32_t step = chip.GetFeatureStep(m_Feature);
-    if (value < min || value > max) {
+    if (!value || *value < min || *value > max) {
         m_Warning =
             "Must be between " + Number(min, m_Radix) + " and " + Number(max, m_Radix) + "!";
-    } else if (step != 0 && (value - min) % step != 0) { // a STEP of 0 asks for no alignment
+    } else if (step != 0 && (*value - min) % step != 0) { // a STEP of 0 asks for no alignment
         m_Warning = "Must be aligned by " + std::to_string(step) + "!";
     } else {
         m_Warning.clear();
@@ -162,7 +175,7 @@ bool FeatureValue::AcceptNumber(const std::string& editText) {
         return false; // nothing is written, not even the override, while the number is refused
     }
     WriteOverride();
-    m_Model->GetChipDef().SetFeatureValue(m_Feature, ReadNumber(editText, m_Radix));
+    m_Model->GetChipDef().SetFeatureValue(m_Feature, ReadNumber(editText, m_Radix).value_or(0));
     return true;
 }
 

@@ -51,8 +51,11 @@ public:
     std::string EditText();
     std::string Unit();
     // Rewrites the edit's number in the new radix; the check runs again while a warning shows.
+    // A number too wide for 32 bits is not converted: the text and the radix stay, with the
+    // range warning.
     std::string ChangeRadix(const std::string& editText, uint32_t radix);
-    // Empty when the number is in range and aligned; else the warning, which then shows.
+    // Empty when the number is in range and aligned; else the warning, which then shows (the
+    // range warning also for digits too wide for 32 bits).
     std::string CheckValueRange(const std::string& editText);
     // Checks first; only a number that passes is written, with the override. False: refused.
     bool AcceptNumber(const std::string& editText);

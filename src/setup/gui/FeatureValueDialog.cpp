@@ -55,6 +55,7 @@ FeatureValueDialog::FeatureValueDialog(QWidget* parent, UIFeatures& model, TreeH
                 auto* button = new QRadioButton(radio.Text, this);
                 button->setObjectName(QString::number(radio.Id));
                 button->setChecked(m_Value.Radix() == radio.Radix);
+                m_RadixButtons.push_back({button, radio.Radix});
                 const uint32_t radix = radio.Radix;
                 connect(button, &QRadioButton::clicked, this, [this, radix] {
                     SetRadix(radix);
@@ -140,6 +141,10 @@ void FeatureValueDialog::ShowCurrently() {
 
 void FeatureValueDialog::SetRadix(uint32_t radix) {
     m_NumberEdit->setText(Q(m_Value.ChangeRadix(m_NumberEdit->text().toStdString(), radix)));
+    // A number that could not be converted keeps its radix: its button stays checked.
+    for (const auto& [button, radix] : m_RadixButtons) {
+        button->setChecked(radix == m_Value.Radix());
+    }
     ShowCurrently();
 }
 

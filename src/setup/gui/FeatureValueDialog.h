@@ -7,6 +7,9 @@
 #include "setup/core/FeatureValue.h"
 
 #include <QDialog>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -41,4 +44,5 @@ private:
     QListWidget* m_List = nullptr;
     QPushButton* m_OverrideButton = nullptr;
     QList<QWidget*> m_Editors;
+    std::vector<std::pair<QRadioButton*, uint32_t>> m_RadixButtons; // each with its radix
 };

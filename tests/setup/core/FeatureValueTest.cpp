@@ -89,6 +89,10 @@ TEST_F(FeatureValueTest, RangeAndStepChecks) {
         {5, 4, 10, "9", ""},
         {5, 4, 10, "8", "Must be aligned by 4!"},
         {5, 4, 10, "4", "Must be between 5 and 255!"},
+        // Digits past 32 bits are out of range, never the number they would wrap to (0).
+        {0, 4, 16, "100000000", "Must be between 0 and FF!"},
+        {0, 4, 10, "4294967296", "Must be between 0 and 255!"},
+        {0, 4, 16, "0000000000FC", ""},
     };
     for (const Case& c : cases) {
         m_Chip.Min = c.Min;

@@ -203,6 +203,30 @@ TEST_F(UIFixture, DefinesAreFoundByTheWholeKeyAndBrokenConditionsOfferNothing) {
     EXPECT_NE(broken.GetDiagnosticText().find("UI ERROR: (: "), std::string::npos);
 }
 
+// A template value too wide for 32 bits is refused as any value a feature cannot take ("Could
+// not set"), never set as the number it would wrap to, and never matches one.
+TEST_F(UIFixture, TemplateValuesTooWideFor32BitsCannotBeSet) {
+    WriteFile("t.xml", "<TEMPLATES VERSION=\"2\"><TEMPLATE NAME=\"Wide\">"
+                       "<FEATURE KEYNAME=\"hdp\" VALUE=\"4294967616\"/>"
+                       "<FEATURE KEYNAME=\"seq\" VALUE=\"c100000012\"/>"
+                       "</TEMPLATE></TEMPLATES>");
+    UIFeatures model(m_Chip,
+                     Description(TemplateItem("<DEFINE KEYNAME=\"hdp\" FEATURE=\"hdp\"/>"
+                                              "<DEFINE KEYNAME=\"seq\" FEATURE=\"lcdseq\"/>")));
+    TreeHandle node = nullptr;
+    ASSERT_TRUE(model.GetRoot(node));
+    ASSERT_TRUE(m_Chip.SetFeatureValue("hdp", 480));
+    ASSERT_TRUE(m_Chip.SetFeatureText("lcdseq", "c12"));
+    EXPECT_FALSE(model.MatchTemplate(node, 0));
+    std::string error;
+    EXPECT_FALSE(model.ApplyTemplate(node, 0, error));
+    EXPECT_NE(error.find("Could not set "), std::string::npos) << error;
+    EXPECT_NE(error.find(" to '4294967616' (it remains '480"), std::string::npos) << error;
+    EXPECT_NE(error.find(" to 'c100000012' (it remains 'c12')"), std::string::npos) << error;
+    EXPECT_EQ(m_Chip.GetFeatureValue("hdp"), 480u);
+    EXPECT_EQ(OrEmpty(m_Chip.GetFeatureText("lcdseq", true)), "c12");
+}
+
 // The template tests and matching are traced line by line: each offered
 // or disqualified template with its reason, the first difference of a template that does not
 // match (a long value only as "..."), and the match.

@@ -108,6 +108,48 @@ private slots:
         QCOMPARE(g_ChipDef.GetFeatureValue("hdp"), 320u);
     }
 
+    // A number too wide for 32 bits is refused as one out of range, in the number and the
+    // address dialog: never taken as the number it would wrap to (100000100h is no 100h).
+    void NumbersTooWideFor32BitsAreRefused() {
+        QVERIFY(g_ChipDef.SetFeatureValue("hdp", 480));
+        QVERIFY(g_ChipDef.SetFeatureValue("baseaddr", 0x1F000));
+        DialogRecorder dialogs;
+        dialogs.OnDialog = [this](QDialog& dialog) {
+            DriveTooWideNumber(static_cast<FeatureValueDialog&>(dialog));
+            return dialog.result();
+        };
+        QVERIFY(!OpenFeatureDialog(nullptr, *m_Model, Item(kItemHdp)));
+        QCOMPARE(g_ChipDef.GetFeatureValue("hdp"), 480u);
+
+        dialogs.OnDialog = [](QDialog& dialog) {
+            auto& value = static_cast<FeatureValueDialog&>(dialog);
+            value.show();
+            if (!QTest::qWaitForWindowActive(&value)) {
+                return -1;
+            }
+            // Typed, then OK clicked straight away (a Tab would move on to the memory map,
+            // whose first row then fills the edit).
+            QLineEdit* edit = value.NumberEdit();
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, "100000100");
+            Click(StandardButton(dialog, QDialogButtonBox::Ok));
+            const QString warning = value.Currently()->text();
+            const bool red = IsRed(value.Currently());
+            if (edit->text() != "100000100" || warning != "Must be between 0 and FFFFFFFF!" ||
+                !red || !dialog.isVisible()) {
+                return -1;
+            }
+            Screenshot(dialog, "dialog-217-too-wide");
+            Click(StandardButton(dialog, QDialogButtonBox::Cancel));
+            return dialog.result();
+        };
+        QVERIFY(!OpenFeatureDialog(nullptr, *m_Model, Item(1)));
+        QCOMPARE(g_ChipDef.GetFeatureValue("baseaddr"), 0x1F000u);
+        QCOMPARE(m_Recorder.Beeps.size(), size_t(2));
+        QCOMPARE(dialogs.Shown, (QStringList{"203", "217"}));
+    }
+
     // Each dialog's override button names the switch's state and turns the type's controls off
     // while it is on; OK writes the switch, Cancel leaves it.
     void TheOverrideButtonOfEachDialog() {
@@ -400,6 +442,34 @@ private:
         QVERIFY(!IsRed(dialog.Currently()));
         Click(StandardButton(dialog, QDialogButtonBox::Ok));
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    void DriveTooWideNumber(FeatureValueDialog& dialog) {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QLineEdit* edit = dialog.NumberEdit();
+        auto* hex = Control<QRadioButton>(dialog, "2510");
+        auto* dec = Control<QRadioButton>(dialog, "2509");
+        Click(hex);
+        TypeInto(edit, "100000100");
+        QCOMPARE(dialog.Currently()->text(), QString("Must be between 0 and 3F8!"));
+        QVERIFY(IsRed(dialog.Currently()));
+        // No value to show in another radix: the digits and their radix stay.
+        Click(dec);
+        QCOMPARE(edit->text(), QString("100000100"));
+        QVERIFY(hex->isChecked());
+        QVERIFY(!dec->isChecked());
+        QCOMPARE(dialog.Currently()->text(), QString("Must be between 0 and 3F8!"));
+        Click(StandardButton(dialog, QDialogButtonBox::Ok));
+        QVERIFY(dialog.isVisible());
+        Screenshot(dialog, "dialog-203-too-wide");
+        // Digits that fit are taken again, radix switch included.
+        TypeInto(edit, "FFFFFFFF");
+        QCOMPARE(dialog.Currently()->text(), QString("Must be between 0 and 3F8!"));
+        TypeInto(edit, "140");
+        Click(dec);
+        QCOMPARE(edit->text(), QString("320"));
+        Click(StandardButton(dialog, QDialogButtonBox::Cancel));
     }
 
     void DriveOverride(QDialog& dialog, const QStringList& controls) {
