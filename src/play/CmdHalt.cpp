@@ -25,5 +25,6 @@ bool CmdHalt(int32_t argc, char** argv, ExprValue* result) {
         }
         g_HaltLines = lines;
     }
-    return PlayPrint(CAT_SET, "Current Halt setting: %d lines\n", static_cast<int>(g_HaltLines));
+    // Unsigned: a count above 7FFFFFFFh is shown as typed, never as a negative number.
+    return PlayPrint(CAT_SET, "Current Halt setting: %u lines\n", g_HaltLines);
 }
