@@ -252,10 +252,21 @@ TEST(ExportIni, RegsPairsAreSplitAtTheComma) {
     EXPECT_EQ(oxHclGetReg(chip.HclData(), pos).Value, 7) << report;
 }
 
+// A description fits its field with its closing NUL, or is refused whole: never cut.
 TEST(ExportIni, LongDescriptionsKeepTheirClosingNul) {
-    ChipDef chip;
-    Import(chip, "[47K20]\nszConfigString=\"" + std::string(400, 'z') + "\"\n", false);
-    EXPECT_EQ(std::string(chip.HclData().szConfigString), std::string(255, 'z'));
+    for (const size_t length : {255u, 256u, 400u}) {
+        ChipDef chip;
+        const std::string before = chip.HclData().szConfigString;
+        const std::string report =
+            Import(chip, "[47K20]\nszConfigString=\"" + std::string(length, 'z') + "\"\n", false);
+        const bool fits = length < sizeof chip.HclData().szConfigString;
+        EXPECT_EQ(std::string(chip.HclData().szConfigString),
+                  fits ? std::string(length, 'z') : before)
+            << length;
+        EXPECT_EQ(report.find("ignored (cannot import):\n\tszConfigString.") != std::string::npos,
+                  !fits)
+            << length << report;
+    }
 }
 
 TEST(ExportIni, ManyUnknownKeysAreCutToFitTheReport) {
