@@ -58,6 +58,9 @@ const BlockCase kBlockCases[] = {
     {"Template", [](ChipDef&) {}},
     {"Rich", ImportRich},
     {"ReservedRegisters", AddReservedRegisters},
+    {"UnknownRegisters", ImportUnknownRegisters},
+    {"LcdWithInnerZero", ImportLcdWithInnerZero},
+    {"PairsAfterTheEnd", HoldPairsAfterTheEnd},
 };
 
 class ExportCompile : public ::testing::TestWithParam<BlockCase> {};
