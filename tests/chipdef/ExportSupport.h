@@ -89,4 +89,29 @@ inline bool HaveCommand(const char* name) {
     return status == 0;
 }
 
+// The C compiler as the export texts must satisfy it, and the tests' own declaration of the
+// block (tests/fixtures/initdata.h).
+inline const char* const kCompile = "gcc -std=c11 -Wall -Wextra -Werror";
+inline const std::string kFixtures = std::string(Q3V_SOURCE_DIR) + "/tests/fixtures";
+
+// The block that dir/initdata.c instantiates (registers.h beside it), compiled into a program
+// that writes it out; false with the compiler's or the program's output in bytes when either
+// fails.
+inline bool CompiledBlock(const std::string& dir, std::string* bytes) {
+    WriteFile(dir + "/probe.c", "#include <stdio.h>\n#include \"initdata.h\"\n"
+                                "extern oxHclData oxgHclInfo;\n"
+                                "int main(void) {\n"
+                                "    fwrite(&oxgHclInfo, 1, sizeof oxgHclInfo, stdout);\n"
+                                "    return 0;\n}\n");
+    int status = 0;
+    *bytes = RunCommand(std::string(kCompile) + " -I" + dir + " -I" + kFixtures + " -o " + dir +
+                            "/probe " + dir + "/probe.c " + dir + "/initdata.c",
+                        &status);
+    if (status != 0) {
+        return false;
+    }
+    *bytes = RunCommand(dir + "/probe", &status);
+    return status == 0;
+}
+
 } // namespace exporttest

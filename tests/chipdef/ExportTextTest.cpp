@@ -12,8 +12,6 @@ using namespace exporttest;
 
 namespace {
 
-const std::string kFixtures = std::string(Q3V_SOURCE_DIR) + "/tests/fixtures";
-
 std::string Import(ChipDef& chip, const std::string& iniText, bool replace,
                    bool* accepted = nullptr) {
     char report[16384] = "unset";

@@ -339,7 +339,7 @@ void InBothModes(std::vector<EditCase>& cases, EditCase row) {
 // keeping its value; a refused line of a section read by its lines' order keeps its place. The
 // forms of numbers that Setup's own export and hand edits use import as before.
 std::vector<EditCase> ValueCases() {
-    const auto section = [](const char* name, const char* body) {
+    const auto section = [](const char* name, const std::string& body) {
         return [=](const std::string& ini) { return SetSection(ini, name, body); };
     };
     const auto value = [](const char* name, const char* key, const std::string& text) {
@@ -384,6 +384,24 @@ std::vector<EditCase> ValueCases() {
                     ChipDef::SetPoolString(b.sLCD1StringPool, 2, "old two");
                     ChipDef::SetPoolString(b.sLCD1StringPool, 3, "old three");
                 }});
+    // A label that finds no room in the pool is refused, and its entry keeps the label it had.
+    InBothModes(cases,
+                {"a label too long for the pool",
+                 section("sLCD1StringPool", "1=\"one\"\n2=\"" + std::string(300, 'l') + "\"\n"),
+                 false,
+                 kBuiltInList,
+                 {},
+                 CannotImport("sLCD1StringPool/2"),
+                 true,
+                 [](oxHclData& b) {
+                     std::memset(b.sLCD1StringPool, 0, sizeof b.sLCD1StringPool);
+                     ChipDef::SetPoolString(b.sLCD1StringPool, 1, "one");
+                     ChipDef::SetPoolString(b.sLCD1StringPool, 2, "old two");
+                 },
+                 [](oxHclData& b) {
+                     ChipDef::SetPoolString(b.sLCD1StringPool, 2, "old two");
+                     ChipDef::SetPoolString(b.sLCD1StringPool, 3, "old three");
+                 }});
     // A five-digit index names register 0120, never 0012: merged, 0120 is no entry of the list,
     // and 12h keeps its value.
     cases.push_back(

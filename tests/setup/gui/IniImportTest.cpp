@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -126,6 +127,69 @@ private slots:
             const oxHclRegEntry want = i < expected.size() ? expected[i] : oxHclRegEntry{0, 0};
             QCOMPARE(PairText(pair), PairText(want));
         }
+    }
+
+    // The edits of a file that once landed values on other fields, imported with the list
+    // overwritten: each value lands on its own field or is refused; saved, the program holds the
+    // block, and initdata.c exported through the Export dialog compiles to that block, its
+    // pairs of no register of the product and its LCD entries after a 0 entry included.
+    void EditedValuesLandWholeAndInitDataCompilesToTheSavedBlock() {
+        if (!exporttest::HaveCommand("gcc")) {
+            QSKIP("no C compiler");
+        }
+        ChipDef exporter;
+        std::string ini = exporttest::Generate(exporter, &ChipDef::WriteIniFile);
+        ini = SetSection(ini, "USBConfig", "0=11\n1=22\n2=33\n3=zz\n4=55\n5=66\n");
+        ini = SetSection(ini, "LCD1Regs", "0=10000029\n1=00000000\n2=20000011\n3=40000014\n");
+        ini = SetSection(ini, "Regs",
+                         "0=0006,0100\n1=0000,1111\n2=007F,2222\n3=0080,3333\n4=0100,4444\n"
+                         "5=0001,5555\n6=00E0,6666\n7=0017,7777\n8=0004,0001\n9=00FF\n");
+        const QString folder = m_Ui.Play.Folder.path();
+        const std::string iniPath = (folder + "/edited.ini").toStdString();
+        std::ofstream(iniPath, std::ios::binary) << ini;
+        m_FileName = QString::fromStdString(iniPath);
+        m_TickOverwrite = true;
+        m_Ui.Messages.clear();
+        QVERIFY(m_Ui.ClickFileItem(kIdImport));
+        QCOMPARE(m_Ui.Messages,
+                 QStringList{"\nWarning: CRC mismatch, the import file may have been manually "
+                             "edited.\n\nWarning: The following items were ignored (cannot "
+                             "import):\n\tUSBConfig/3, Regs/9.\n"});
+        const oxHclData& block = g_ChipDef.HclData();
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(block.USBConfig), 6).toHex(' '),
+                 QByteArray("11 22 33 df 55 66"));
+        QCOMPARE(oxHclGetLcd1Reg(block, 2), 0x20000011u);
+        QCOMPARE(PairText(oxHclGetReg(block, 4)), QString("100h 4444"));
+        QCOMPARE(PairText(oxHclGetReg(block, 9)), QString("FFh 0000"));
+
+        m_Ui.Messages.clear();
+        QVERIFY(m_Ui.ClickFileItem(kIdSave));
+        QCOMPARE(m_Ui.Messages.size(), 1);
+        oxHclData saved{};
+        QVERIFY(BlockInFile(m_Ui.Play.Program, &saved));
+
+        // Export As for the C source and the register header, each into the play's folder.
+        for (const auto& [row, name] : {std::pair{0, "initdata.c"}, std::pair{1, "registers.h"}}) {
+            m_FileName = folder + "/" + name;
+            m_Ui.OtherDialog = [row](QDialog& dialog) {
+                auto* list = dialog.findChild<QListWidget*>("2303");
+                auto* exportAs = dialog.findChild<QPushButton*>("1");
+                if (list == nullptr || exportAs == nullptr || !ShowActive(dialog)) {
+                    return static_cast<int>(QDialog::Rejected);
+                }
+                list->setCurrentRow(row);
+                QTest::mouseClick(exportAs, Qt::LeftButton);
+                return dialog.result();
+            };
+            QVERIFY(m_Ui.ClickFileItem(kIdExport));
+            QVERIFY2(QFileInfo::exists(m_FileName), name);
+        }
+        m_Ui.OtherDialog = nullptr;
+        std::string bytes;
+        QVERIFY2(exporttest::CompiledBlock(folder.toStdString(), &bytes), bytes.c_str());
+        QCOMPARE(bytes.size(), sizeof saved);
+        QVERIFY(std::memcmp(bytes.data(), &saved, sizeof saved) == 0);
+        QCOMPARE(saved.HclCRC, ChipDef::ComputeBlockCrc(saved));
     }
 
 private:

@@ -1,8 +1,8 @@
 #pragma once
 // The main window over a copy of the built play, for tests of the File menu through Setup's own
 // file dialogs and message boxes. The copy is opened as the other window tests open it; from
-// then on every file dialog goes to the test's answer, and every message box is recorded,
-// pictured and closed with OK. None waits in a modal loop.
+// then on every file dialog goes to the test's answer, every message box is recorded, pictured
+// and closed with OK, and any other dialog goes to OtherDialog. None waits in a modal loop.
 #include "setup/core/RegistersPage.h"
 #include "setup/core/SetupState.h"
 #include "setup/core/UIFeatures.h"
@@ -24,6 +24,8 @@ struct PlayWindow {
     std::unique_ptr<MainWindow> Window;
     QStringList Messages; // the texts of the message boxes, in order
     int BoxesShown = 0;
+    // The answer to any other dialog (rejected without one).
+    std::function<int(QDialog&)> OtherDialog;
 
     // Opens the copy in a new main window and shows it; file dialogs go to answerFile, message
     // boxes are pictured as <shotPrefix>-<n>. False when a step failed.
@@ -60,7 +62,7 @@ struct PlayWindow {
                 QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
                 return box->result();
             }
-            return static_cast<int>(QDialog::Rejected);
+            return OtherDialog ? OtherDialog(dialog) : static_cast<int>(QDialog::Rejected);
         });
         return true;
     }
