@@ -171,7 +171,7 @@ private slots:
         // Export As for the C source and the register header, each into the play's folder.
         for (const auto& [row, name] : {std::pair{0, "initdata.c"}, std::pair{1, "registers.h"}}) {
             m_FileName = folder + "/" + name;
-            m_Ui.OtherDialog = [row](QDialog& dialog) {
+            m_Ui.OtherDialog = [row = row](QDialog& dialog) {
                 auto* list = dialog.findChild<QListWidget*>("2303");
                 auto* exportAs = dialog.findChild<QPushButton*>("1");
                 if (list == nullptr || exportAs == nullptr || !ShowActive(dialog)) {
