@@ -104,7 +104,7 @@ void BM_IniImportKeyLines(benchmark::State& state) {
 BENCHMARK(BM_IniImportKeyLines)
     ->ArgName("lines")
     ->Arg(100000)
-    ->Arg(400000)
+    ->Arg(250000)
     ->Unit(benchmark::kMillisecond);
 
 void BM_IniImportSections(benchmark::State& state) {

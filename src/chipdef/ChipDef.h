@@ -124,8 +124,10 @@ public:
     std::vector<std::string> IniTextsWithLineBreaks() const;
 
     // Reads an INI file of WriteIniFile into the block; text (textSize bytes) receives the
-    // warnings. False, with the block unchanged, only when the file has no section for the chip.
-    // The block keeps its own ID string, chip ID and byte order.
+    // warnings. False, with the block unchanged and the reason in text, when the file has no
+    // section for the chip, or is not read at all: no regular file of at most kLargestIniFile
+    // bytes, or one that cannot be read. The block keeps its own ID string, chip ID and byte
+    // order.
     bool ImportIniFile(const char* fileName, char* text, uint32_t textSize,
                        bool replaceRegisterList);
     // The same over a file already read; fileName only names it in the refusal.

@@ -1,6 +1,7 @@
 // The C texts of the configuration export: the source that instantiates the block and the
 // register header.
 #include "chipdef/ChipDef.h"
+#include "chipdef/ExportPairs.h"
 #include "chipdef/ExportText.h"
 
 #include <cstring>
@@ -84,12 +85,18 @@ uint32_t ChipDef::WriteHclDataSource(char* buffer, uint32_t size, const ExportOp
             Pad(24, ",", "%s", FormatHclFlags(oxHclGetFlags(b))).c_str());
 
     Appendf(out, "    %s// LCD%u init sequence\n", Pad(24, "", "{").c_str(), 1u);
-    uint32_t lcdCount = 0;
-    while (lcdCount < oxHCL_LCD1SIZE && oxHclGetLcd1Reg(b, lcdCount) != 0) {
-        const uint32_t entry = oxHclGetLcd1Reg(b, lcdCount);
+    const exportpairs::ListExtent lcd = exportpairs::LcdExtent(b);
+    for (uint32_t i = 0; i < lcd.Lines; ++i) {
+        const uint32_t entry = oxHclGetLcd1Reg(b, i);
         const char* type = LcdTypeName(entry >> 24);
-        const char* comma = lcdCount + 1 < oxHCL_LCD1SIZE ? "," : "";
-        if (!type) {
+        const char* comma = i + 1 < lcd.Lines ? "," : "";
+        if (i == lcd.End + 1) {
+            out +=
+                "        // after the end of the table: never sent, kept as the block holds it\n";
+        }
+        if (i == lcd.End) {
+            Appendf(out, "        oxHCL_LCD_ENDOFTABLE%s\n", comma);
+        } else if (!type) {
             // Another flag byte: the entry whole, so that no bit is lost.
             Appendf(out, "        0x%08X%s\n", entry, comma);
         } else if (entry & 0x40000000u) {
@@ -99,43 +106,45 @@ uint32_t ChipDef::WriteHclDataSource(char* buffer, uint32_t size, const ExportOp
             Appendf(out, "        %s+ %s\n", Pad(18, "", "%s", type).c_str(),
                     Pad(10, comma, "0x%02X", entry & 0xFFFFFF).c_str());
         }
-        ++lcdCount;
-    }
-    if (lcdCount < oxHCL_LCD1SIZE) {
-        out += "        oxHCL_LCD_ENDOFTABLE\n";
     }
     out += "    },\n\n";
 
     Appendf(out, "    %s// %s init registers\n", Pad(24, "", "{").c_str(), chipId.c_str());
-    const uint32_t count = m_RegListCount < oxHCL_REGSIZE ? m_RegListCount : oxHCL_REGSIZE;
-    uint32_t regLines = 0;
-    for (uint32_t pos = 0; pos < count; ++pos) {
-        if (!IsRegisterInProduct(pos, true)) {
-            continue;
-        }
+    const exportpairs::ListExtent regs = exportpairs::RegisterExtent(b);
+    for (uint32_t pos = 0; pos < regs.Lines; ++pos) {
         const oxHclRegEntry entry = oxHclGetReg(b, pos);
-        const bool last = pos + 1 == oxHCL_REGSIZE;
-        // The register header leaves the product's reserved registers out: such a register is
-        // written by its number, so that the source compiles, with its name in a comment.
-        const std::string name = GetRegisterLabel(pos, true, 0x20);
-        const bool named = !IsRegisterReserved(pos, true);
-        const std::string index =
-            named ? Pad(38, ",", "%s", name.c_str())
-                  : Pad(38, ",", "0x%0*X", static_cast<int>(m_DefaultIndexWidth), entry.Index);
-        Appendf(out, "        { %s0x%0*X }%s%s%s\n", index.c_str(),
-                static_cast<int>(GetRegisterValueWidth(pos, true)), entry.Value, last ? "" : ",",
-                named ? "" : " // ", named ? "" : name.c_str());
-        ++regLines;
-    }
-    if (count < oxHCL_REGSIZE) {
-        const oxHclRegEntry end = oxHclGetReg(b, count);
-        Appendf(out, "        { %s0x%0*X }\n",
-                Pad(38, ",", "%s", GetRegisterLabel(count, true, 0x20)).c_str(),
-                static_cast<int>(GetRegisterValueWidth(count, true)), end.Value);
+        const char* comma = pos + 1 < regs.Lines ? "," : "";
+        if (pos == regs.End + 1) {
+            out +=
+                "        // after the end of the list: initialization never reaches them, kept as "
+                "the block holds them\n";
+        }
+        const std::string name = GetRegisterLabel(entry.Index, false, 0x20);
+        const int digits = static_cast<int>(GetRegisterValueWidth(entry.Index, false));
+        if (pos == regs.End) {
+            Appendf(out, "        { %s0x%0*X }%s\n", Pad(38, ",", "%s", name.c_str()).c_str(),
+                    digits, entry.Value, comma);
+        } else if (!exportpairs::IsProductRegister(*this, pos)) {
+            Appendf(
+                out, "        { %s0x%0*X }%s // %s\n",
+                Pad(38, ",", "0x%0*X", static_cast<int>(m_DefaultIndexWidth), entry.Index).c_str(),
+                digits, entry.Value, comma, exportpairs::PairLabel(*this, pos, 0x20).c_str());
+        } else if (IsRegisterReserved(entry.Index, false)) {
+            // The register header leaves the product's reserved registers out: such a register
+            // is written by its number, so that the source compiles, with its name in a comment.
+            Appendf(
+                out, "        { %s0x%0*X }%s // %s\n",
+                Pad(38, ",", "0x%0*X", static_cast<int>(m_DefaultIndexWidth), entry.Index).c_str(),
+                digits, entry.Value, comma, name.c_str());
+        } else {
+            Appendf(out, "        { %s0x%0*X }%s\n", Pad(38, ",", "%s", name.c_str()).c_str(),
+                    digits, entry.Value, comma);
+        }
     }
     out += "    }\n};\n\n";
+    // The counts of the entries the initialization walks: those before each end.
     Appendf(out, "//#define oxHCL_REGSIZE      %u\n//#define oxHCL_LCD1SIZE     %u\n\n",
-            1 + regLines, 1 + lcdCount);
+            1 + regs.End, 1 + lcd.End);
     return exporttext::Deliver(out, buffer, size, "iT < Size");
 }
 

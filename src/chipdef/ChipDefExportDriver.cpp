@@ -1,5 +1,6 @@
 // The driver texts of the configuration export: the WinCE mode header and the generic header.
 #include "chipdef/ChipDef.h"
+#include "chipdef/ExportPairs.h"
 #include "chipdef/ExportText.h"
 
 #include <span>
@@ -33,9 +34,10 @@ DriverHeader ReadDriverHeader(ChipDef& chip, const ExportOptions* options) {
 }
 
 // One row per register-list position from 0 up to the end pair (at most the list's last
-// position) that row(position, entry) writes into out: it returns where the row's separating
-// comma stands, or npos when it writes no row. The last of those commas becomes a blank, which
-// closes the C list.
+// position) that row(position, entry) writes into out, a pair whose index is no register of the
+// product too (a driver built from the text makes every write the list holds): it returns where
+// the row's separating comma stands, or npos when it writes no row. The last of those commas
+// becomes a blank, which closes the C list.
 template <class Row> void AppendRegisterRows(ChipDef& chip, std::string& out, Row row) {
     const uint32_t count = chip.GetRegListCount();
     const uint32_t last = count < oxHCL_REGSIZE ? count : oxHCL_REGSIZE - 1;
@@ -122,14 +124,11 @@ uint32_t ChipDef::WriteWinCeHeader(char* buffer, uint32_t size, const ExportOpti
     out += "    },\n    {\n";
 
     AppendRegisterRows(*this, out, [&](uint32_t pos, const oxHclRegEntry& entry) {
-        if (!IsRegisterInProduct(pos, true)) {
-            return std::string::npos;
-        }
         static const char* const kSpecial[] = {"riDELAYPLL", "riDELAYOFF", "riDELAYON", "riREGEND"};
         Appendf(out, "        %s0x%0*X", IndexColumn(entry.Index, kSpecial, 12, digits).c_str(),
                 static_cast<int>(GetRegisterValueWidth(pos, true)), entry.Value);
         const size_t comma = out.size();
-        Appendf(out, ",     // %s\n", GetRegisterLabel(pos, true, 0x09));
+        Appendf(out, ",     // %s\n", exportpairs::PairLabel(*this, pos, 0x09).c_str());
         return comma;
     });
     Appendf(out, "    },\n},\n\n#endif // __MODE%u_H__\n\n", mode);
@@ -187,7 +186,7 @@ uint32_t ChipDef::WriteGenericHeader(char* buffer, uint32_t size, const ExportOp
            "#define Q3V_INSTANTIATE_REGISTERS(scope_prefix,variable_name)  \\\n"
            "  scope_prefix Q3V_REGS variable_name[] =  \\\n  {  \\\n";
     AppendRegisterRows(*this, out, [&](uint32_t pos, const oxHclRegEntry& entry) {
-        if (entry.Index == oxHCL_REG_END || !IsRegisterInProduct(pos, true)) {
+        if (entry.Index == oxHCL_REG_END) {
             return std::string::npos;
         }
         static const char* const kSpecial[] = {"Q3V_REGDELAYPLL", "Q3V_REGDELAYOFF",
@@ -196,7 +195,7 @@ uint32_t ChipDef::WriteGenericHeader(char* buffer, uint32_t size, const ExportOp
                 IndexColumn(entry.Index, kSpecial, 18, h.IndexDigits).c_str(),
                 static_cast<int>(GetRegisterValueWidth(pos, true)), entry.Value);
         const size_t comma = out.size();
-        Appendf(out, ",   /* %-50s */  \\\n", GetRegisterLabel(pos, true, 0x09));
+        Appendf(out, ",   /* %-50s */  \\\n", exportpairs::PairLabel(*this, pos, 0x09).c_str());
         return comma;
     });
     out += "  }\n\n#endif\t//__Q3V47K20_H__\n\n";

@@ -1,6 +1,7 @@
 // The list texts of the configuration export: the CSV register list, the register quick
 // reference and the INI file that the import reads back.
 #include "chipdef/ChipDef.h"
+#include "chipdef/ExportPairs.h"
 #include "chipdef/ExportText.h"
 #include "chipdef/IniFields.h"
 #include "common/Assert.h"
@@ -59,9 +60,6 @@ uint32_t ChipDef::WriteCsv(char* buffer, uint32_t size, const ExportOptions* opt
     Appendf(out, "Configuration Data CRC: %04Xh\n\n", ComputeBlockCrc(m_HclData));
     const uint32_t last = m_RegListCount < oxHCL_REGSIZE ? m_RegListCount : oxHCL_REGSIZE - 1;
     for (uint32_t pos = 0; pos <= last; ++pos) {
-        if (!IsRegisterInProduct(pos, true)) {
-            continue;
-        }
         const oxHclRegEntry entry = oxHclGetReg(m_HclData, pos);
         std::string index;
         if (entry.Index >= 252 && entry.Index <= 254) {
@@ -71,7 +69,7 @@ uint32_t ChipDef::WriteCsv(char* buffer, uint32_t size, const ExportOptions* opt
         }
         Appendf(out, "%s, %0*Xh, %s\n", index.c_str(),
                 static_cast<int>(GetRegisterValueWidth(pos, true)), entry.Value,
-                GetRegisterLabel(pos, true, 0x09));
+                exportpairs::PairLabel(*this, pos, 0x09).c_str());
     }
     out += "\n";
     return exporttext::Deliver(out, buffer, size, "iT < Size");
@@ -127,13 +125,12 @@ uint32_t ChipDef::WriteIniFile(char* buffer, uint32_t size, const ExportOptions*
     for (uint32_t i = 0; i < 6; ++i) {
         Appendf(out, "%u=%02X\n", i, b.USBConfig[i]);
     }
+    // Up to the first entry that is 0, and on to the last one that is not when the block holds
+    // entries after the end: imported again, the block is the same.
     out += "\n[LCD1Regs]\n";
-    for (uint32_t i = 0; i < oxHCL_LCD1SIZE; ++i) {
-        const uint32_t entry = oxHclGetLcd1Reg(b, i);
-        Appendf(out, "%u=%08X\n", i, entry);
-        if (entry == 0) {
-            break;
-        }
+    const exportpairs::ListExtent lcd = exportpairs::LcdExtent(b);
+    for (uint32_t i = 0; i < lcd.Lines; ++i) {
+        Appendf(out, "%u=%08X\n", i, oxHclGetLcd1Reg(b, i));
     }
     out += "\n[Regs]\n";
     const uint32_t last = m_RegListCount < oxHCL_REGSIZE ? m_RegListCount : oxHCL_REGSIZE - 1;

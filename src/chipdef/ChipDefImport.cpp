@@ -9,15 +9,18 @@
 #include "platform/IniFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
 
 using exporttext::Appendf;
 using inivalues::KeyPosition;
-using inivalues::ReadHex;
+using inivalues::LargestOfWidth;
+using inivalues::ReadHexValue;
 using inivalues::ReadRegPair;
 
 namespace {
@@ -49,11 +52,10 @@ bool IsBlockIdentity(const IniField& field) {
            field.Offset == offsetof(oxHclData, DetectEndian);
 }
 
-// A key of the chip's section: a text copied within its width (its closing NUL kept), a number
-// (its first 8 digits) stored with the field's width. A number value that is empty or does not
-// start with a digit is left out and reported, its field keeping its value: a clock or an
-// address the file does not give is never made 0. The identity is kept and reported when the
-// file differs.
+// A key of the chip's section: a text that fits its width with its closing NUL, or a number as
+// ReadHexValue reads it that fits the field's width. Anything else is left out and reported by
+// the key's name, its field keeping its value: a clock or an address the file does not give
+// whole is never made 0 or cut. The identity is kept and reported when the file differs.
 void ReadScalar(const IniFile& file, const std::string& chipId, const IniField& field,
                 ImportState& state) {
     const std::optional<std::string> value = file.Value(chipId, field.Name);
@@ -62,23 +64,23 @@ void ReadScalar(const IniFile& file, const std::string& chipId, const IniField& 
         return;
     }
     uint8_t* at = BlockBytes(state.Copy) + field.Offset;
-    const std::optional<uint32_t> number = field.IsText ? std::nullopt : ReadHex(*value, 8);
-    if (!field.IsText && !number) {
+    if (field.IsText) {
+        const bool fits = value->size() < field.Width && value->find('\0') == std::string::npos;
+        if (!fits || (IsBlockIdentity(field) && *value != exporttext::FieldText(at, field.Width))) {
+            state.CannotImport.push_back(field.Name);
+        } else if (!IsBlockIdentity(field)) {
+            std::memset(at, 0, field.Width);
+            std::memcpy(at, value->data(), value->size());
+        }
+        return;
+    }
+    const std::optional<uint32_t> number = ReadHexValue(*value, LargestOfWidth(field.Width));
+    if (!number || (IsBlockIdentity(field) &&
+                    *number != IniFieldLoad(state.Copy, field.Offset, field.Width))) {
         state.CannotImport.push_back(field.Name);
         return;
     }
     if (IsBlockIdentity(field)) {
-        const bool same = field.IsText
-                              ? *value == exporttext::FieldText(at, field.Width)
-                              : *number == IniFieldLoad(state.Copy, field.Offset, field.Width);
-        if (!same) {
-            state.CannotImport.push_back(field.Name);
-        }
-        return;
-    }
-    if (field.IsText) {
-        std::memset(at, 0, field.Width);
-        std::memcpy(at, value->data(), std::min<size_t>(value->size(), field.Width - 1));
         return;
     }
     IniFieldStore(state.Copy, field.Offset, field.Width, *number);
@@ -110,26 +112,27 @@ const std::vector<KeyValue>* SectionLines(const IniFile& file, const IniField& f
     return &lines;
 }
 
-// Each line through take(number, line), the values taken numbered 0, 1, 2, ... in file order; a
-// line whose value is refused is reported and left out of the numbering. The count taken.
+// Each line through take(number, line), the lines numbered 0, 1, 2, ... in file order; a line
+// whose value is refused keeps its number, so that no later value moves to another element,
+// and is reported. The count of values taken.
 template <class Take>
 uint32_t TakeLines(const std::vector<KeyValue>& lines, const IniField& field, ImportState& state,
                    Take take) {
-    uint32_t found = 0;
-    for (const KeyValue& line : lines) {
-        if (take(found, line)) {
-            ++found;
+    uint32_t taken = 0;
+    for (uint32_t number = 0; number < lines.size(); ++number) {
+        if (take(number, lines[number])) {
+            ++taken;
         } else {
-            state.CannotImport.push_back(std::string(field.Name) + "/" + line.first);
+            state.CannotImport.push_back(std::string(field.Name) + "/" + lines[number].first);
         }
     }
-    return found;
+    return taken;
 }
 
 // True when a value of the field's section was taken; else the field is missing (the pool
 // goes unreported: an empty pool has no section).
-bool AnyTaken(const IniField& field, uint32_t found, ImportState& state) {
-    if (found > 0) {
+bool AnyTaken(const IniField& field, uint32_t taken, ImportState& state) {
+    if (taken > 0) {
         return true;
     }
     if (field.Kind != IniFieldKind::StringPool) {
@@ -139,60 +142,83 @@ bool AnyTaken(const IniField& field, uint32_t found, ImportState& state) {
 }
 
 // A section's values, each put by take(section, number, line) into a copy of the block whose
-// field area is cleared; the area replaces the block's only when at least one value was taken,
-// so no section wipes its field. The count of values taken (0 when the section was not read).
+// field area is cleared; a refused line's element keeps the value it had (sections whose lines
+// count by their order). The area replaces the block's only when at least one value was taken,
+// so no section wipes its field. The count of the section's lines (0 when it was not read).
 template <class Take>
-uint32_t ReadArea(const IniFile& file, const IniField& field, ImportState& state, Take take) {
+size_t ReadArea(const IniFile& file, const IniField& field, ImportState& state, Take take) {
     const std::vector<KeyValue>* lines = SectionLines(file, field, state);
     if (!lines) {
         return 0;
     }
     oxHclData section = state.Copy;
-    std::memset(BlockBytes(section) + field.Offset, 0, field.Width * field.Count);
-    const uint32_t found =
-        TakeLines(*lines, field, state, [&section, &take](uint32_t number, const KeyValue& line) {
-            return take(section, number, line);
+    uint8_t* area = BlockBytes(section) + field.Offset;
+    const uint8_t* before = BlockBytes(state.Copy) + field.Offset;
+    std::memset(area, 0, field.Width * field.Count);
+    const bool byPosition = field.Kind != IniFieldKind::StringPool;
+    const uint32_t taken =
+        TakeLines(*lines, field, state, [&](uint32_t number, const KeyValue& line) {
+            if (take(section, number, line)) {
+                return true;
+            }
+            if (byPosition) {
+                std::memcpy(area + number * field.Width, before + number * field.Width,
+                            field.Width);
+            }
+            return false;
         });
-    if (!AnyTaken(field, found, state)) {
+    if (!AnyTaken(field, taken, state)) {
         return 0;
     }
-    std::memcpy(BlockBytes(state.Copy) + field.Offset, BlockBytes(section) + field.Offset,
-                field.Width * field.Count);
-    return found;
+    std::memcpy(BlockBytes(state.Copy) + field.Offset, area, field.Width * field.Count);
+    return lines->size();
 }
 
-// A pool text labels the sequence entry that its key names, as the export writes it.
+// A pool text labels the sequence entry that its key names, as the export writes it. A text
+// that finds no room (or holds a NUL) is refused, and its entry keeps the label it had.
 void ReadStringPool(const IniFile& file, const IniField& field, ImportState& state) {
-    ReadArea(file, field, state, [](oxHclData& section, uint32_t, const KeyValue& line) {
+    const char* before = state.Copy.sLCD1StringPool;
+    ReadArea(file, field, state, [before](oxHclData& section, uint32_t, const KeyValue& line) {
         uint32_t position = 0;
-        return KeyPosition(line.first, ChipDef::kMaxPoolTextIndex + 1, &position) &&
-               ChipDef::SetPoolString(section.sLCD1StringPool, position, line.second.c_str());
+        if (!KeyPosition(line.first, ChipDef::kMaxPoolTextIndex + 1, &position)) {
+            return false;
+        }
+        if (line.second.find('\0') == std::string::npos &&
+            ChipDef::SetPoolString(section.sLCD1StringPool, position, line.second.c_str())) {
+            return true;
+        }
+        ChipDef::SetPoolString(section.sLCD1StringPool, position,
+                               ChipDef::GetPoolString(before, position));
+        return false;
     });
 }
 
-// The configuration bytes; fewer than the field's count are reported as a short array.
+// A number of a section whose lines count by their order, stored as its element when it fits
+// the element's width.
+bool TakeElement(oxHclData& section, const IniField& field, uint32_t number, const KeyValue& line) {
+    const std::optional<uint32_t> value = ReadHexValue(line.second, LargestOfWidth(field.Width));
+    if (value) {
+        IniFieldStore(section, field.Offset + number * field.Width, field.Width, *value);
+    }
+    return value.has_value();
+}
+
+// The configuration bytes; fewer lines than the field's count are reported as a short array.
 void ReadBytes(const IniFile& file, const IniField& field, ImportState& state) {
-    const uint32_t found = ReadArea(
+    const size_t lines = ReadArea(
         file, field, state, [&field](oxHclData& section, uint32_t number, const KeyValue& line) {
-            const std::optional<uint32_t> value = ReadHex(line.second, 8);
-            if (value) {
-                BlockBytes(section)[field.Offset + number] = static_cast<uint8_t>(*value);
-            }
-            return value.has_value();
+            return TakeElement(section, field, number, line);
         });
-    if (found > 0 && found < field.Count) {
+    if (lines > 0 && lines < field.Count) {
         state.ShortArrays.push_back(field.Name);
     }
 }
 
 void ReadLcdSequence(const IniFile& file, const IniField& field, ImportState& state) {
-    ReadArea(file, field, state, [](oxHclData& section, uint32_t number, const KeyValue& line) {
-        const std::optional<uint32_t> value = ReadHex(line.second, 8);
-        if (value) {
-            oxHclSetLcd1Reg(section, number, *value);
-        }
-        return value.has_value();
-    });
+    ReadArea(file, field, state,
+             [&field](oxHclData& section, uint32_t number, const KeyValue& line) {
+                 return TakeElement(section, field, number, line);
+             });
 }
 
 // The list ends at its first end pair; one is put after a list without it, in place of the
@@ -351,9 +377,26 @@ std::string ImportReport(const ImportState& state, const RegListMergeWarnings& r
 
 bool ChipDef::ImportIniFile(const char* fileName, char* text, uint32_t textSize,
                             bool replaceRegisterList) {
-    const std::optional<IniFile> file = IniFile::Load(fileName ? fileName : "");
-    return ImportIni(file ? *file : IniFile::Parse(""), fileName, text, textSize,
-                     replaceRegisterList);
+    const char* name = fileName ? fileName : "";
+    FileRefusal refusal;
+    const std::optional<IniFile> file = IniFile::Load(name, &refusal);
+    if (file) {
+        try {
+            return ImportIni(*file, fileName, text, textSize, replaceRegisterList);
+        } catch (const std::exception&) { // only memory can fail: the block is as it was
+            refusal = FileRefusal{FileRefusal::Kind::Failed, ENOMEM, 0};
+        }
+    }
+    // A file that is not read is refused as a whole, saying what it is.
+    std::string reason;
+    if (refusal.What == FileRefusal::Kind::Failed) {
+        Appendf(reason, "%s could not be read: %s.", name, FileRefusalText(refusal).c_str());
+    } else {
+        Appendf(reason, "%s is not a %sSETUP import file, it %s!", name,
+                GetProductText(nullptr, 0x01), FileRefusalText(refusal).c_str());
+    }
+    exporttext::Deliver(reason, text, textSize, "iT < Size");
+    return false;
 }
 
 bool ChipDef::ImportIni(const IniFile& file, const char* fileName, char* text, uint32_t textSize,

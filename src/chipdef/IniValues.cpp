@@ -2,6 +2,8 @@
 
 #include "common/Numbers.h"
 
+#include <algorithm>
+
 namespace inivalues {
 
 namespace {
@@ -10,11 +12,45 @@ bool IsHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-std::string_view SkipBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
         text.remove_prefix(1);
     }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
     return text;
+}
+
+// The text before a note (";" and what follows it), without the blanks around it.
+std::string_view WithoutNote(std::string_view text) {
+    return TrimBlanks(text.substr(0, text.find(';')));
+}
+
+// A text that is one hexadecimal number of at most largest, blanks around it allowed.
+std::optional<uint32_t> ReadNumber(std::string_view text, uint32_t largest) {
+    text = TrimBlanks(text);
+    if (text.empty() || text.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string_view digits = text;
+    if (digits.back() == 'h' || digits.back() == 'H') {
+        digits.remove_suffix(1);
+    }
+    if (std::none_of(digits.begin(), digits.end(), IsHexDigit)) {
+        return std::nullopt; // "", "_", "h"
+    }
+    uint32_t value = 0;
+    uint32_t radix = 0;
+    if (!ReadNumberText(text.data(), text.size(), 16, &value, &radix) || radix != 16 ||
+        value > largest) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 } // namespace
@@ -34,34 +70,36 @@ bool KeyPosition(const std::string& key, uint32_t count, uint32_t* position) {
     return value < count;
 }
 
-std::optional<uint32_t> ReadHex(std::string_view text, size_t length) {
-    text = SkipBlanks(text);
-    if (text.empty() || !IsHexDigit(text.front())) {
-        return std::nullopt;
-    }
-    const std::string digits(text.substr(0, length));
-    return StrToNumN(digits.c_str(), digits.size(), 16);
+uint32_t LargestOfWidth(uint32_t width) {
+    return width >= 4 ? UINT32_MAX : (1u << (8 * width)) - 1;
+}
+
+std::optional<uint32_t> ReadHexValue(std::string_view text, uint32_t largest) {
+    return ReadNumber(WithoutNote(text), largest);
 }
 
 std::optional<oxHclRegEntry> ReadRegPair(std::string_view text) {
-    text = SkipBlanks(text);
-    size_t digits = 0;
-    while (digits < 4 && digits < text.size() && IsHexDigit(text[digits])) {
-        ++digits;
-    }
-    const std::optional<uint32_t> index = ReadHex(text.substr(0, digits), 4);
-    std::string_view rest = text.substr(digits);
-    if (digits < 4 || rest.empty() || !IsHexDigit(rest.front())) {
-        rest = SkipBlanks(rest);
-        if (!rest.empty() && !IsHexDigit(rest.front())) {
-            rest.remove_prefix(1); // the separator
-        }
-    }
-    const std::optional<uint32_t> value = ReadHex(rest, 4);
-    if (!index || !value) {
+    text = WithoutNote(text);
+    std::string_view index;
+    std::string_view value;
+    if (const size_t comma = text.find(','); comma != std::string_view::npos) {
+        index = text.substr(0, comma);
+        value = text.substr(comma + 1);
+    } else if (const size_t blank = text.find_first_of(" \t"); blank != std::string_view::npos) {
+        index = text.substr(0, blank);
+        value = text.substr(blank);
+    } else if (text.size() == 8 && std::all_of(text.begin(), text.end(), IsHexDigit)) {
+        index = text.substr(0, 4);
+        value = text.substr(4);
+    } else {
         return std::nullopt;
     }
-    return oxHclRegEntry{static_cast<uint16_t>(*index), static_cast<uint16_t>(*value)};
+    const std::optional<uint32_t> readIndex = ReadNumber(index, 0xFFFF);
+    const std::optional<uint32_t> readValue = ReadNumber(value, 0xFFFF);
+    if (!readIndex || !readValue) {
+        return std::nullopt;
+    }
+    return oxHclRegEntry{static_cast<uint16_t>(*readIndex), static_cast<uint16_t>(*readValue)};
 }
 
 } // namespace inivalues

@@ -1,9 +1,8 @@
 #include "platform/IniFile.h"
 
+#include <cerrno>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <exception>
 
 namespace {
 
@@ -65,7 +64,9 @@ bool IniNamesEqual(std::string_view a, std::string_view b) {
 IniFile IniFile::Parse(std::string_view text) {
     IniFile file;
     Section* current = nullptr;
-    size_t start = 0;
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    size_t start =
+        text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string_view::npos) {
@@ -114,17 +115,25 @@ IniFile IniFile::Parse(std::string_view text) {
     return file;
 }
 
-std::optional<IniFile> IniFile::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
+std::optional<IniFile> IniFile::Load(const std::string& path, FileRefusal* refusal) {
+    FileRefusal reason;
+    std::vector<uint8_t> bytes;
+    if (ReadRegularFile(path, kLargestIniFile, 0, bytes, reason)) {
+        try {
+            IniFile file =
+                Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            if (refusal != nullptr) {
+                *refusal = reason;
+            }
+            return file;
+        } catch (const std::exception&) { // only memory can fail here
+            reason = FileRefusal{FileRefusal::Kind::Failed, ENOMEM, 0};
+        }
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        return std::nullopt;
+    if (refusal != nullptr) {
+        *refusal = reason;
     }
-    return Parse(content.str());
+    return std::nullopt;
 }
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const {

@@ -4,7 +4,8 @@
 // and the keys of a section listed in file order. The text comes from outside, so every byte is
 // taken as data: lines of any length, no escapes, nothing joined across lines.
 //
-// Lines end with LF or CR LF; blanks and tabs around a line are dropped. A line that starts with
+// A UTF-8 byte-order mark at the start of the text is skipped. Lines end with LF or CR LF; blanks
+// and tabs around a line are dropped. A line that starts with
 // ";" is a comment (nothing else is: "#" and a ";" later in a line are text). "[name]" opens a
 // section. In a section, the key is the text before the first "=" and the value the text after
 // it, both trimmed, with one pair of enclosing double quotes removed from the value. The first of
@@ -14,6 +15,8 @@
 //
 // Sections and keys are found through indexes of their names, so reading a file and looking
 // names up take time in proportion to the number of lines, however many sections or keys it has.
+#include "platform/RegularFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -23,14 +26,19 @@
 #include <utility>
 #include <vector>
 
+// The largest INI file read from disk: an export of the whole block is tens of KB.
+inline constexpr std::uint64_t kLargestIniFile = 4u << 20;
+
 class IniFile {
 public:
     using KeyValue = std::pair<std::string, std::string>;
 
     // The file's sections and keys read from a text.
     [[nodiscard]] static IniFile Parse(std::string_view text);
-    // The file read from disk; nothing when it cannot be read.
-    [[nodiscard]] static std::optional<IniFile> Load(const std::string& path);
+    // The file read from disk: a regular file of at most kLargestIniFile bytes. Nothing, with
+    // the reason in refusal (when given), when it is none or cannot be read (memory too).
+    [[nodiscard]] static std::optional<IniFile> Load(const std::string& path,
+                                                     FileRefusal* refusal = nullptr);
 
     // The value of a key, or nothing when the section or the key is absent (an empty value is
     // an empty text, not nothing).

@@ -13,15 +13,6 @@ using namespace exporttest;
 
 namespace {
 
-const std::string kFixtures = std::string(Q3V_SOURCE_DIR) + "/tests/fixtures";
-// A program that writes the instantiated block to its standard output.
-const char* const kBlockProbe = "#include <stdio.h>\n#include \"initdata.h\"\n"
-                                "extern oxHclData oxgHclInfo;\n"
-                                "int main(void) {\n"
-                                "    fwrite(&oxgHclInfo, 1, sizeof oxgHclInfo, stdout);\n"
-                                "    return 0;\n}\n";
-const char* const kCompile = "gcc -std=c11 -Wall -Wextra -Werror";
-
 // The object's block with its CRC as the generators compute it.
 std::string ExpectedBlock(ChipDef& chip) {
     oxHclData block = chip.HclData();
@@ -58,6 +49,9 @@ const BlockCase kBlockCases[] = {
     {"Template", [](ChipDef&) {}},
     {"Rich", ImportRich},
     {"ReservedRegisters", AddReservedRegisters},
+    {"UnknownRegisters", ImportUnknownRegisters},
+    {"LcdWithInnerZero", ImportLcdWithInnerZero},
+    {"PairsAfterTheEnd", HoldPairsAfterTheEnd},
 };
 
 class ExportCompile : public ::testing::TestWithParam<BlockCase> {};
@@ -74,28 +68,23 @@ TEST_P(ExportCompile, InitDataGivesTheBlockAndTheGenericHeaderTheList) {
     WriteFile(dir + "/initdata.c", Generate(chip, &ChipDef::WriteHclDataSource));
     WriteFile(dir + "/registers.h", Generate(chip, &ChipDef::WriteRegisterHeader));
     WriteFile(dir + "/47K20.h", Generate(chip, &ChipDef::WriteGenericHeader));
-    WriteFile(dir + "/probe.c", kBlockProbe);
     WriteFile(dir + "/regs.c", "#include <stdio.h>\n#include \"47K20.h\"\n"
                                "Q3V_INSTANTIATE_REGISTERS(static, g_Regs);\n"
                                "int main(void) {\n"
                                "    fwrite(g_Regs, 1, sizeof g_Regs, stdout);\n"
                                "    return 0;\n}\n");
-    int status = 0;
-    const std::string includes = " -I" + dir + " -I" + kFixtures;
-    std::string log = RunCommand(std::string(kCompile) + includes + " -o " + dir + "/probe " + dir +
-                                     "/probe.c " + dir + "/initdata.c",
-                                 &status);
-    ASSERT_EQ(status, 0) << log << ReadFile(dir + "/initdata.c");
-    const std::string bytes = RunCommand(dir + "/probe", &status);
-    ASSERT_EQ(status, 0);
+    std::string bytes;
+    ASSERT_TRUE(CompiledBlock(dir, &bytes)) << bytes << ReadFile(dir + "/initdata.c");
     const std::string expected = ExpectedBlock(chip);
     ASSERT_EQ(bytes.size(), expected.size());
     for (size_t i = 0; i < bytes.size(); ++i) {
         ASSERT_EQ(bytes[i], expected[i]) << "block offset " << i;
     }
 
-    log = RunCommand(std::string(kCompile) + includes + " -o " + dir + "/regs " + dir + "/regs.c",
-                     &status);
+    int status = 0;
+    const std::string log = RunCommand(std::string(kCompile) + " -I" + dir + " -I" + kFixtures +
+                                           " -o " + dir + "/regs " + dir + "/regs.c",
+                                       &status);
     ASSERT_EQ(status, 0) << log;
     const std::string regs = RunCommand(dir + "/regs", &status);
     ASSERT_EQ(status, 0);
@@ -133,14 +122,9 @@ TEST(ExportCompile, AFullListWithoutEndMarkStaysWhole) {
     EXPECT_EQ(source.find("ENDOFTABLE"), std::string::npos);
     WriteFile(dir + "/initdata.c", source);
     WriteFile(dir + "/registers.h", Generate(chip, &ChipDef::WriteRegisterHeader));
-    WriteFile(dir + "/probe.c", kBlockProbe);
-    int status = 0;
-    const std::string log =
-        RunCommand(std::string(kCompile) + " -I" + dir + " -I" + kFixtures + " -o " + dir +
-                       "/probe " + dir + "/probe.c " + dir + "/initdata.c",
-                   &status);
-    ASSERT_EQ(status, 0) << log;
-    EXPECT_EQ(RunCommand(dir + "/probe", &status), ExpectedBlock(chip));
+    std::string bytes;
+    ASSERT_TRUE(CompiledBlock(dir, &bytes)) << bytes;
+    EXPECT_EQ(bytes, ExpectedBlock(chip));
 }
 
 } // namespace

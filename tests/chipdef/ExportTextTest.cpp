@@ -12,8 +12,6 @@ using namespace exporttest;
 
 namespace {
 
-const std::string kFixtures = std::string(Q3V_SOURCE_DIR) + "/tests/fixtures";
-
 std::string Import(ChipDef& chip, const std::string& iniText, bool replace,
                    bool* accepted = nullptr) {
     char report[16384] = "unset";
@@ -31,13 +29,10 @@ void MakeRich(ChipDef& chip) {
         chip.ImportIniFile((kFixtures + "/rich.ini").c_str(), report, sizeof report, false));
 }
 
-TEST(ExportCsv, PythonReadsOneRowPerListEntryMatchingTheBlock) {
-    if (!HaveCommand("python3")) {
-        GTEST_SKIP() << "no python3";
-    }
+// The CSV's rows read by python3's csv module: the CRC, then one index,value row per pair.
+void CheckCsvRows(ChipDef& chip) {
     q3vtest::TempFolder temp("q3v-export-csv");
     ASSERT_FALSE(temp.Path().empty());
-    ChipDef chip;
     const std::string csv = Generate(chip, &ChipDef::WriteCsv);
     WriteFile(temp.Path() + "/chip.csv", csv);
     // Rows after the CRC line and the empty row, as index,value pairs in hexadecimal.
@@ -78,27 +73,63 @@ TEST(ExportCsv, PythonReadsOneRowPerListEntryMatchingTheBlock) {
     EXPECT_NE(expected.find("FFh 0000h\n"), std::string::npos); // the end pair is the last row
 }
 
+// Every pair up to the end pair is a row, one whose index is no register of the product too.
+TEST(ExportCsv, PythonReadsOneRowPerListEntryMatchingTheBlock) {
+    if (!HaveCommand("python3")) {
+        GTEST_SKIP() << "no python3";
+    }
+    for (const bool unknown : {false, true}) {
+        SCOPED_TRACE(unknown ? "unknown registers" : "the built-in block");
+        ChipDef chip;
+        if (unknown) {
+            ImportUnknownRegisters(chip);
+        }
+        CheckCsvRows(chip);
+    }
+}
+
+// The driver headers write a pair whose index is no register of the product by its number,
+// with a note in place of its name: a driver built from them makes every write of the list.
+TEST(ExportDriverHeaders, PairsOfNoRegisterOfTheProductAreWritten) {
+    ChipDef chip;
+    ImportUnknownRegisters(chip);
+    const std::string winCe = Generate(chip, &ChipDef::WriteWinCeHeader);
+    const std::string generic = Generate(chip, &ChipDef::WriteGenericHeader);
+    for (const char* row : {"        0x7F,       0x2222,     // not a register of the 47K20\n",
+                            "        0x100,      0x4444,     // not a register of the 47K20\n",
+                            "        riREGEND,   0x0000      // End of Registers Marker\n"}) {
+        EXPECT_NE(winCe.find(row), std::string::npos) << row << winCe;
+    }
+    EXPECT_NE(generic.find("    { 0x7F,             0x2222 },   /* not a register of the 47K20"),
+              std::string::npos)
+        << generic;
+}
+
 TEST(ExportIni, ExportThenImportIsTheIdentity) {
+    using Make = void (*)(ChipDef&);
+    const Make none = [](ChipDef&) {};
     struct Case {
         const char* name;
-        bool rich;
+        Make make; // the block exported, and the block imported into (so a merge finds its list)
         bool replace;
         std::string description;
     };
     const Case cases[] = {
-        {"template merged", false, false, ""},
-        {"template replaced", false, true, ""},
-        {"rich merged", true, false, ""},
-        {"rich replaced", true, true, ""},
-        {"255 characters", false, false, std::string(254, 'x') + "y"},
-        {"a comment sign", false, true, "a ;b"},
-        {"quotes and blanks", false, true, "\" quoted at both ends \""},
+        {"template merged", none, false, ""},
+        {"template replaced", none, true, ""},
+        {"rich merged", MakeRich, false, ""},
+        {"rich replaced", MakeRich, true, ""},
+        {"255 characters", none, false, std::string(254, 'x') + "y"},
+        {"a comment sign", none, true, "a ;b"},
+        {"quotes and blanks", none, true, "\" quoted at both ends \""},
+        {"LCD entries after a 0 entry, merged", ImportLcdWithInnerZero, false, ""},
+        {"LCD entries after a 0 entry, replaced", ImportLcdWithInnerZero, true, ""},
+        {"pairs of no register of the product, merged", ImportUnknownRegisters, false, ""},
+        {"pairs of no register of the product, replaced", ImportUnknownRegisters, true, ""},
     };
     for (const Case& c : cases) {
         ChipDef chip;
-        if (c.rich) {
-            MakeRich(chip);
-        }
+        c.make(chip);
         if (!c.description.empty()) {
             oxHclData& block = chip.MutableHclData();
             std::memset(block.szConfigString, 0, sizeof block.szConfigString);
@@ -107,9 +138,7 @@ TEST(ExportIni, ExportThenImportIsTheIdentity) {
         const std::string ini = Generate(chip, &ChipDef::WriteIniFile);
         const oxHclData before = chip.HclData();
         ChipDef other;
-        if (c.rich) {
-            MakeRich(other); // the same list, so that a merge has every register
-        }
+        c.make(other);
         EXPECT_EQ(Import(other, ini, c.replace), "") << c.name;
         EXPECT_EQ(std::memcmp(&other.HclData(), &before, sizeof before), 0) << c.name;
         EXPECT_EQ(other.HclData().HclCRC, before.HclCRC) << c.name;
@@ -252,10 +281,21 @@ TEST(ExportIni, RegsPairsAreSplitAtTheComma) {
     EXPECT_EQ(oxHclGetReg(chip.HclData(), pos).Value, 7) << report;
 }
 
+// A description fits its field with its closing NUL, or is refused whole: never cut.
 TEST(ExportIni, LongDescriptionsKeepTheirClosingNul) {
-    ChipDef chip;
-    Import(chip, "[47K20]\nszConfigString=\"" + std::string(400, 'z') + "\"\n", false);
-    EXPECT_EQ(std::string(chip.HclData().szConfigString), std::string(255, 'z'));
+    for (const size_t length : {255u, 256u, 400u}) {
+        ChipDef chip;
+        const std::string before = chip.HclData().szConfigString;
+        const std::string report =
+            Import(chip, "[47K20]\nszConfigString=\"" + std::string(length, 'z') + "\"\n", false);
+        const bool fits = length < sizeof chip.HclData().szConfigString;
+        EXPECT_EQ(std::string(chip.HclData().szConfigString),
+                  fits ? std::string(length, 'z') : before)
+            << length;
+        EXPECT_EQ(report.find("ignored (cannot import):\n\tszConfigString.") != std::string::npos,
+                  !fits)
+            << length << report;
+    }
 }
 
 TEST(ExportIni, ManyUnknownKeysAreCutToFitTheReport) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -61,7 +62,7 @@ std::string AllRegsRefused() {
 }
 
 struct EditCase {
-    const char* Name;
+    std::string Name;
     std::function<std::string(const std::string&)> Edit;
     bool Replace;
     RegList Regs; // the list as the block holds it afterwards (zero pairs after it)
@@ -70,6 +71,8 @@ struct EditCase {
     bool WholeReport = true; // else Report is a part of it
     // The other fields of the block afterwards, changed from the built-in block's.
     std::function<void(oxHclData&)> Fields = [](oxHclData&) {};
+    // What the block holds before the import, changed from the built-in block's.
+    std::function<void(oxHclData&)> Before = [](oxHclData&) {};
 };
 
 std::vector<EditCase> Cases() {
@@ -127,22 +130,23 @@ std::vector<EditCase> Cases() {
     const auto endInTheMiddle = [](const std::string& ini) {
         return SetSection(ini, "Regs", "0=0006,0000\n1=00FF,0000\n2=0010,1234\n3=0012,5678\n");
     };
-    // Numbers that cannot be read are left out and listed; a longer one gives its first 8
-    // digits, as the sections read theirs.
+    // Numbers that cannot be read are left out and listed; so is one too wide for its field,
+    // never cut to its first digits.
     const auto unreadableScalars = [](const std::string& ini) {
         std::string edited = SetValue(ini, "47K20", "ClkI", "hello");
         edited = SetValue(edited, "47K20", "BaseAddress", "");
         return SetValue(edited, "47K20", "MemoryOffset", "12345678ABCD");
     };
-    const auto memoryOffsetCut = [](oxHclData& block) { oxHclSetMemoryOffset(block, 0x12345678); };
-    const std::string scalarsRefused =
-        "\nWarning: The following items were ignored (cannot import):\n\tClkI, BaseAddress.\n";
+    const std::string scalarsRefused = "\nWarning: The following items were ignored (cannot "
+                                       "import):\n\tClkI, BaseAddress, MemoryOffset.\n";
     // A section one value short: the last byte is 0.
     const auto usbShort = [](const std::string& ini) { return DeleteKey(ini, "USBConfig", "5"); };
     const auto usbLastZero = [](oxHclData& block) { block.USBConfig[5] = 0; };
     const std::string usbShortWarning =
         "\nWarning: The following items were not fully imported (short array):\n\tUSBConfig.\n";
     const LcdList lcdWithoutSecond = {0x10000029, 0x40000014, 0x11000005};
+    // An unreadable line keeps its place: its entry keeps the value it had (0 here).
+    const LcdList lcdSecondKept = {0x10000029, 0x00000000, 0x40000014, 0x11000005};
     const std::string missing10 =
         "\nWarning: The following registers were not imported (missing):\n\t0010.\n";
     const std::string malformedRefused =
@@ -175,12 +179,11 @@ std::vector<EditCase> Cases() {
          lcdWithoutSecond, kCrcWarning},
         {"a middle line of LCD1Regs deleted, replaced", lcdLineDeleted, true, kBuiltInList,
          lcdWithoutSecond, kCrcWarning},
-        {"malformed values among good ones, merged", malformed, false, kBuiltInList,
-         lcdWithoutSecond,
+        {"malformed values among good ones, merged", malformed, false, kBuiltInList, lcdSecondKept,
          kCrcWarning + malformedRefused +
              "\nWarning: The following registers were not imported (missing):\n\t0010, 0014.\n"},
         {"malformed values among good ones, replaced", malformed, true, BuiltInWithout({3, 5}),
-         lcdWithoutSecond, kCrcWarning + malformedRefused},
+         lcdSecondKept, kCrcWarning + malformedRefused},
         {"every Regs value malformed, merged",
          allMalformed,
          false,
@@ -264,17 +267,13 @@ std::vector<EditCase> Cases() {
          false,
          kBuiltInList,
          {},
-         kCrcWarning + scalarsRefused,
-         true,
-         memoryOffsetCut},
+         scalarsRefused},
         {"unreadable numbers in the chip section, replaced",
          unreadableScalars,
          true,
          kBuiltInList,
          {},
-         kCrcWarning + scalarsRefused,
-         true,
-         memoryOffsetCut},
+         scalarsRefused},
         {"a section one value short, merged",
          usbShort,
          false,
@@ -294,12 +293,256 @@ std::vector<EditCase> Cases() {
     };
 }
 
+std::string CannotImport(const std::string& names) {
+    return "\nWarning: The following items were ignored (cannot import):\n\t" + names + ".\n";
+}
+
+// Every value of the file that is no text rewritten by value(text): the chip section's numbers
+// (Flags with its note), the bytes, the LCD entries and the register pairs.
+std::string EachValue(const std::string& ini,
+                      const std::function<std::string(std::string)>& value) {
+    std::string edited = ini;
+    for (const char* section : {"47K20", "USBConfig", "LCD1Regs", "Regs"}) {
+        edited = EditSection(edited, section, [&](const std::string& key, const std::string& v) {
+            return key + "=" + (key.rfind("sz", 0) == 0 ? v : value(v));
+        });
+    }
+    return edited;
+}
+
+// Every number of the file rewritten by number(digits): both numbers of a register pair, and a
+// number before its note.
+std::string EachNumber(const std::string& ini,
+                       const std::function<std::string(std::string)>& number) {
+    return EachValue(ini, [&](const std::string& value) {
+        const size_t comma = value.find(',');
+        if (comma != std::string::npos) {
+            return number(value.substr(0, comma)) + "," + number(value.substr(comma + 1));
+        }
+        const size_t end = value.find(' ');
+        return number(value.substr(0, end)) + (end == std::string::npos ? "" : value.substr(end));
+    });
+}
+
+// The same edit imported with the register list merged and replaced, giving the same block.
+void InBothModes(std::vector<EditCase>& cases, EditCase row) {
+    const std::string name = row.Name;
+    row.Name = name + ", merged";
+    row.Replace = false;
+    cases.push_back(row);
+    row.Name = name + ", replaced";
+    row.Replace = true;
+    cases.push_back(row);
+}
+
+// Values that cannot land whole in the field their line names are refused and listed, the field
+// keeping its value; a refused line of a section read by its lines' order keeps its place. The
+// forms of numbers that Setup's own export and hand edits use import as before.
+std::vector<EditCase> ValueCases() {
+    const auto section = [](const char* name, const std::string& body) {
+        return [=](const std::string& ini) { return SetSection(ini, name, body); };
+    };
+    const auto value = [](const char* name, const char* key, const std::string& text) {
+        return [=](const std::string& ini) { return SetValue(ini, name, key, text); };
+    };
+    const auto unchanged = [](oxHclData&) {};
+    std::vector<EditCase> cases;
+    InBothModes(cases, {"a byte that cannot be read among edited ones",
+                        section("USBConfig", "0=11\n1=22\n2=33\n3=zz\n4=55\n5=66\n"),
+                        false,
+                        kBuiltInList,
+                        {},
+                        kCrcWarning + CannotImport("USBConfig/3"),
+                        true,
+                        [](oxHclData& b) {
+                            const uint8_t bytes[6] = {0x11, 0x22, 0x33, 0xDF, 0x55, 0x66};
+                            std::memcpy(b.USBConfig, bytes, sizeof bytes);
+                        }});
+    // The labels stand by their keys, so they stay on the entries whose lines name them.
+    InBothModes(
+        cases, {"an LCD entry that cannot be read, with labels",
+                [](const std::string& ini) {
+                    return SetSection(SetSection(ini, "LCD1Regs",
+                                                 "0=10000029\n1=zz\n2=40000015\n3=11000006\n4=0\n"),
+                                      "sLCD1StringPool", "2=\"wait\"\n3=\"sleep out\"\n");
+                },
+                false,
+                kBuiltInList,
+                {0x10000029, 0x20000011, 0x40000015, 0x11000006},
+                kCrcWarning + CannotImport("LCD1Regs/1"),
+                true,
+                [](oxHclData& b) {
+                    std::memset(b.sLCD1StringPool, 0, sizeof b.sLCD1StringPool);
+                    ChipDef::SetPoolString(b.sLCD1StringPool, 2, "wait");
+                    ChipDef::SetPoolString(b.sLCD1StringPool, 3, "sleep out");
+                },
+                [](oxHclData& b) {
+                    const uint32_t lcd[4] = {0x10000029, 0x20000011, 0x40000014, 0x11000005};
+                    for (size_t i = 0; i < 4; ++i) {
+                        oxHclSetLcd1Reg(b, i, lcd[i]);
+                    }
+                    ChipDef::SetPoolString(b.sLCD1StringPool, 2, "old two");
+                    ChipDef::SetPoolString(b.sLCD1StringPool, 3, "old three");
+                }});
+    // A label that finds no room in the pool is refused, and its entry keeps the label it had.
+    InBothModes(cases,
+                {"a label too long for the pool",
+                 section("sLCD1StringPool", "1=\"one\"\n2=\"" + std::string(300, 'l') + "\"\n"),
+                 false,
+                 kBuiltInList,
+                 {},
+                 CannotImport("sLCD1StringPool/2"),
+                 true,
+                 [](oxHclData& b) {
+                     std::memset(b.sLCD1StringPool, 0, sizeof b.sLCD1StringPool);
+                     ChipDef::SetPoolString(b.sLCD1StringPool, 1, "one");
+                     ChipDef::SetPoolString(b.sLCD1StringPool, 2, "old two");
+                 },
+                 [](oxHclData& b) {
+                     ChipDef::SetPoolString(b.sLCD1StringPool, 2, "old two");
+                     ChipDef::SetPoolString(b.sLCD1StringPool, 3, "old three");
+                 }});
+    // A five-digit index names register 0120, never 0012: merged, 0120 is no entry of the list,
+    // and 12h keeps its value.
+    cases.push_back(
+        {"a register index of five digits, merged",
+         value("Regs", "1", "00120,5678"),
+         false,
+         kBuiltInList,
+         {},
+         "\nWarning: The following registers were not imported (missing):\n\t00FE.\n"
+         "\nWarning: The following registers were ignored (cannot import):\n\t0120.\n"});
+    RegList with120 = kBuiltInList;
+    with120[1] = {0x0120, 0x5678};
+    cases.push_back({"a register index of five digits, replaced",
+                     value("Regs", "1", "00120,5678"),
+                     true,
+                     with120,
+                     {},
+                     kCrcWarning});
+    InBothModes(cases, {"numbers with 0x",
+                        [&](const std::string& ini) {
+                            return SetValue(SetValue(ini, "47K20", "ClkI", "0x016E3600"),
+                                            "USBConfig", "3", "0xDF");
+                        },
+                        false,
+                        kBuiltInList,
+                        {},
+                        CannotImport("ClkI, USBConfig/3")});
+    InBothModes(cases, {"a number with a unit",
+                        value("47K20", "ClkI", "24MHz"),
+                        false,
+                        kBuiltInList,
+                        {},
+                        CannotImport("ClkI")});
+    InBothModes(cases, {"a byte with a word after it",
+                        value("USBConfig", "3", "DF x"),
+                        false,
+                        kBuiltInList,
+                        {},
+                        CannotImport("USBConfig/3")});
+    InBothModes(cases, {"numbers too wide for their fields",
+                        [](const std::string& ini) {
+                            return SetValue(SetValue(ini, "USBConfig", "0", "1FF"), "47K20",
+                                            "Reserved1", "12345");
+                        },
+                        false,
+                        kBuiltInList,
+                        {},
+                        CannotImport("Reserved1, USBConfig/0")});
+    cases.push_back({"a register value of five digits, merged",
+                     value("Regs", "4", "0012,56789"),
+                     false,
+                     kBuiltInList,
+                     {},
+                     CannotImport("Regs/4") +
+                         "\nWarning: The following registers were not imported (missing):\n"
+                         "\t0012.\n"});
+    cases.push_back({"a register value of five digits, replaced",
+                     value("Regs", "4", "0012,56789"),
+                     true,
+                     BuiltInWithout({4}),
+                     {},
+                     kCrcWarning + CannotImport("Regs/4")});
+    InBothModes(cases, {"a description of 300 characters",
+                        value("47K20", "szConfigString", "\"" + std::string(300, 'd') + "\""),
+                        false,
+                        kBuiltInList,
+                        {},
+                        CannotImport("szConfigString")});
+    InBothModes(cases, {"a description of 255 characters",
+                        value("47K20", "szConfigString", std::string(255, 'd')),
+                        false,
+                        kBuiltInList,
+                        {},
+                        "",
+                        true,
+                        [](oxHclData& b) { std::memset(b.szConfigString, 'd', 255); }});
+    // The forms that Setup's export and hand edits use: the same block, no warning.
+    const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>>
+        identities = {
+            {"the export unedited", [](const std::string& ini) { return ini; }},
+            {"a byte-order mark before the chip section",
+             [](const std::string& ini) {
+                 return "\xEF\xBB\xBF" + ini.substr(ini.find("[47K20]"));
+             }},
+            {"CR LF line ends",
+             [](const std::string& ini) {
+                 std::string crlf;
+                 for (char c : ini) {
+                     crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+                 }
+                 return crlf;
+             }},
+            {"lower case numbers",
+             [](const std::string& ini) {
+                 return EachNumber(ini, [](std::string n) {
+                     for (char& c : n) {
+                         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                     }
+                     return n;
+                 });
+             }},
+            {"quoted values",
+             [](const std::string& ini) {
+                 return EachValue(ini, [](const std::string& v) { return "\"" + v + "\""; });
+             }},
+            {"notes after the values",
+             [](const std::string& ini) {
+                 return EachValue(ini, [](const std::string& v) { return v + "\t; a note"; });
+             }},
+            {"numbers closed by h",
+             [](const std::string& ini) {
+                 return EachNumber(ini, [](const std::string& n) { return n + "h"; });
+             }},
+            {"underscores between digits",
+             [](const std::string& ini) {
+                 return EachNumber(ini, [](const std::string& n) {
+                     return n.size() > 2 ? n.substr(0, 2) + "_" + n.substr(2) : n;
+                 });
+             }},
+            {"register pairs split by blanks",
+             [](const std::string& ini) {
+                 return EditSection(ini, "Regs", [](const std::string& key, std::string v) {
+                     v.replace(v.find(','), 1, "  ");
+                     return key + "=" + v;
+                 });
+             }},
+        };
+    for (const auto& [name, edit] : identities) {
+        InBothModes(cases, {name, edit, false, kBuiltInList, {}, "", true, unchanged});
+    }
+    return cases;
+}
+
 // The built-in block with this register list and LCD sequence, the other fields changed by
-// fields (and its CRC).
+// before and then by fields (and its CRC).
 oxHclData ExpectedBlock(
     const RegList& regs, const LcdList& lcd,
-    const std::function<void(oxHclData&)>& fields = [](oxHclData&) {}) {
+    const std::function<void(oxHclData&)>& fields = [](oxHclData&) {},
+    const std::function<void(oxHclData&)>& before = [](oxHclData&) {}) {
     oxHclData block = ChipDef().HclData();
+    before(block);
     fields(block);
     for (size_t i = 0; i < oxHCL_REGSIZE; ++i) {
         oxHclSetReg(block, i, i < regs.size() ? regs[i] : oxHclRegEntry{0, 0});
@@ -311,10 +554,16 @@ oxHclData ExpectedBlock(
     return block;
 }
 
+// The pairs up to the last one that is not all zeros.
 std::string ListText(const oxHclData& block) {
     std::string text;
+    size_t end = oxHCL_REGSIZE;
+    while (end > 0 && oxHclGetReg(block, end - 1).Index == 0 &&
+           oxHclGetReg(block, end - 1).Value == 0) {
+        --end;
+    }
     char pair[16];
-    for (size_t i = 0; i < oxHCL_REGSIZE; ++i) {
+    for (size_t i = 0; i < end; ++i) {
         const oxHclRegEntry entry = oxHclGetReg(block, i);
         std::snprintf(pair, sizeof pair, "%02X:%04X ", entry.Index, entry.Value);
         text += pair;
@@ -322,32 +571,48 @@ std::string ListText(const oxHclData& block) {
     return text;
 }
 
+// The entries up to the last one that is not 0.
 std::string LcdText(const oxHclData& block) {
     std::string text;
+    size_t end = oxHCL_LCD1SIZE;
+    while (end > 0 && oxHclGetLcd1Reg(block, end - 1) == 0) {
+        --end;
+    }
     char entry[16];
-    for (size_t i = 0; i < oxHCL_LCD1SIZE; ++i) {
+    for (size_t i = 0; i < end; ++i) {
         std::snprintf(entry, sizeof entry, "%08X ", oxHclGetLcd1Reg(block, i));
         text += entry;
     }
     return text;
 }
 
+void CheckEdit(const EditCase& c) {
+    ChipDef chip;
+    c.Before(chip.MutableHclData());
+    std::string report;
+    ASSERT_TRUE(ImportEditedExport(chip, c.Edit, c.Replace, &report)) << c.Name;
+    const oxHclData expected = ExpectedBlock(c.Regs, c.Lcd, c.Fields, c.Before);
+    EXPECT_EQ(ListText(chip.HclData()), ListText(expected)) << c.Name;
+    EXPECT_EQ(LcdText(chip.HclData()), LcdText(expected)) << c.Name;
+    EXPECT_EQ(std::memcmp(&chip.HclData(), &expected, sizeof expected), 0) << c.Name;
+    EXPECT_EQ(chip.GetRegListCount(), c.Regs.size() - 1) << c.Name;
+    if (c.WholeReport) {
+        EXPECT_EQ(report, c.Report) << c.Name;
+    } else {
+        EXPECT_NE(report.find(c.Report), std::string::npos) << c.Name << "\n" << report;
+    }
+}
+
 TEST(IniImportEdits, TheBlockHoldsWhatTheEditedFileSays) {
     ASSERT_EQ(ListText(ChipDef().HclData()), ListText(ExpectedBlock(kBuiltInList, {})));
     for (const EditCase& c : Cases()) {
-        ChipDef chip;
-        std::string report;
-        ASSERT_TRUE(ImportEditedExport(chip, c.Edit, c.Replace, &report)) << c.Name;
-        const oxHclData expected = ExpectedBlock(c.Regs, c.Lcd, c.Fields);
-        EXPECT_EQ(ListText(chip.HclData()), ListText(expected)) << c.Name;
-        EXPECT_EQ(LcdText(chip.HclData()), LcdText(expected)) << c.Name;
-        EXPECT_EQ(std::memcmp(&chip.HclData(), &expected, sizeof expected), 0) << c.Name;
-        EXPECT_EQ(chip.GetRegListCount(), c.Regs.size() - 1) << c.Name;
-        if (c.WholeReport) {
-            EXPECT_EQ(report, c.Report) << c.Name;
-        } else {
-            EXPECT_NE(report.find(c.Report), std::string::npos) << c.Name << "\n" << report;
-        }
+        CheckEdit(c);
+    }
+}
+
+TEST(IniImportEdits, EveryValueLandsWholeInItsFieldOrIsRefused) {
+    for (const EditCase& c : ValueCases()) {
+        CheckEdit(c);
     }
 }
 

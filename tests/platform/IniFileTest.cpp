@@ -46,6 +46,9 @@ TEST(IniFile, ValuesAsTheProfileCallGivesThem) {
         {"[s\nk=v\n", "s", "k", "v"},                      // an unclosed section name
         {"[s] x\nk=v\n", "s", "k", "v"},                   // text after "]"
         {longLine.c_str(), "s", "k", longValue},           // no line-length limit
+        {"\xEF\xBB\xBF[s]\nk=v\n", "s", "k", "v"},         // a byte-order mark first
+        {"\xEF\xBB\xBF\xEF\xBB\xBF[s]\nk=v\n", "s", "k", std::nullopt}, // only one is
+        {"[s]\n\xEF\xBB\xBFk=v\n", "s", "\xEF\xBB\xBFk", "v"},          // elsewhere it is text
     };
     for (const ValueCase& c : cases) {
         const IniFile file = IniFile::Parse(c.text);

@@ -8,6 +8,8 @@
 #include "setup/core/SetupState.h"
 #include "setup/core/TextFormat.h"
 
+#include "platform/RegularFile.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,28 +20,9 @@
 namespace {
 
 constexpr std::size_t kStoreRoom = 65536; // room after the image for a store that grows it
-constexpr std::uint64_t kLargestImage = 0xFFFFFFFFull;
 
 std::string ErrnoText(int error) {
     return std::strerror(error);
-}
-
-bool ReadAll(int fd, std::uint8_t* at, std::size_t size) {
-    while (size > 0) {
-        const ssize_t got = GetFileIo().Read(fd, at, size);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            if (got == 0) {
-                errno = EIO; // the file shrank while it was read
-            }
-            return false;
-        }
-        at += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
 }
 
 void ReportSaveFailure(const char* destination, const std::string& reason) {
@@ -51,35 +34,15 @@ void ReportSaveFailure(const char* destination, const std::string& reason) {
 
 bool ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes, std::size_t room,
                    std::string& error) {
-    Descriptor fd(GetFileIo().Open(path, O_RDONLY));
-    if (fd.Get() < 0) {
-        error = ErrnoText(errno);
-        return false;
+    const FileIo& io = GetFileIo();
+    FileRefusal refusal;
+    if (ReadRegularFile(path, kLargestImage, room, bytes, refusal, {io.Open, io.Read})) {
+        return true;
     }
-    struct stat status {};
-    if (::fstat(fd.Get(), &status) != 0) {
-        error = ErrnoText(errno);
-        return false;
-    }
-    if (S_ISDIR(status.st_mode)) {
-        error = ErrnoText(EISDIR);
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        error = ErrnoText(EINVAL);
-        return false;
-    }
-    if (static_cast<std::uint64_t>(status.st_size) > kLargestImage) {
-        error = ErrnoText(EFBIG);
-        return false;
-    }
-    const std::size_t size = static_cast<std::size_t>(status.st_size);
-    bytes.assign(size + room, 0);
-    if (!ReadAll(fd.Get(), bytes.data(), size)) {
-        error = ErrnoText(errno);
-        return false;
-    }
-    return true;
+    error = refusal.What == FileRefusal::Kind::Failed
+                ? FileRefusalText(refusal)
+                : "The specified file " + FileRefusalText(refusal) + ".";
+    return false;
 }
 
 bool LoadConfigurableFile(const char* path) {

@@ -15,8 +15,13 @@
 inline constexpr const char kTextZeroLength[] = "The specified file has a length of zero.";
 inline constexpr const char kTextLoadDefault[] = "The file does not contain configuration data.";
 
+// The largest configurable file read: a program or image is tens of MB.
+inline constexpr std::uint64_t kLargestImage = 256u << 20;
+
 // Reads a regular file whole into bytes, with room bytes of zeros after its end. False with the
-// system's error text when it cannot be read (a file of 4 GiB or more is too large).
+// reason when it cannot be read: "The specified file is a folder." ("is not a regular file", "is
+// larger than 256 MB") said at once, without waiting on a pipe or a device, or the system's
+// error text.
 bool ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes, std::size_t room,
                    std::string& error);
 

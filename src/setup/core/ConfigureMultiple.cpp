@@ -3,6 +3,7 @@
 
 #include "setup/core/ConfigurableFile.h"
 #include "setup/core/FileTypes.h"
+#include "setup/core/GuardedCommand.h"
 #include "setup/core/TextFormat.h"
 
 #include <algorithm>
@@ -148,7 +149,12 @@ bool ConfigureMultiple::Configure(bool preservePhysicalAddresses, std::string& s
     }
     summary = "Summary of configured files:\n\n";
     for (const std::string& path : m_Selected) {
-        const bool saved = SaveConfigurableFile(path.c_str(), nullptr, preservePhysicalAddresses);
+        // A file whose save throws (memory running out) shows its box and counts as an error;
+        // the next files are still configured.
+        bool saved = false;
+        RunGuarded([&] {
+            saved = SaveConfigurableFile(path.c_str(), nullptr, preservePhysicalAddresses);
+        });
         summary += FormatText("%s\t%s\n", saved ? "OK" : "Error", path.c_str());
     }
     return true;

@@ -55,12 +55,14 @@ bool IsElfExecutable(const std::string& path) {
     if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return false;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting, and checked again: the name may stand for a pipe by now.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
     unsigned char magic[4] = {};
-    const bool read = ::read(fd, magic, sizeof magic) == sizeof magic;
+    const bool read = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                      ::read(fd, magic, sizeof magic) == sizeof magic;
     ::close(fd);
     return read && std::memcmp(magic,
                                "\x7F"

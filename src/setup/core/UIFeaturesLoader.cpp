@@ -2,18 +2,21 @@
 #include "chipdef/ChipDefBase.h"
 #include "setup/core/UIFeatures.h"
 
+#include "platform/RegularFile.h"
+
 #include <expat.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
 constexpr size_t kReadChunk = 1024;
-constexpr off_t kMaxTemplateFileSize = 16 << 20;
+constexpr std::uint64_t kMaxTemplateFileSize = 16u << 20;
 
 const char* Attribute(const char** atts, const char* name) {
     for (size_t i = 0; atts[i] != nullptr; i += 2) {
@@ -136,44 +139,35 @@ void UIFeatures::LoadDefinition(std::string_view description) {
 
 void UIFeatures::LoadTemplateFile(TreeHandle item) {
     UIFeature& record = Data(item);
-    FILE* file = std::fopen(record.TemplateFile.c_str(), "rb");
-    if (file == nullptr) {
+    // Only a regular file of a sane size is read, without waiting: a name may point at a device
+    // or a pipe. The file is looked for in the current folder first.
+    std::vector<uint8_t> bytes;
+    FileRefusal refusal;
+    bool read = ReadRegularFile(record.TemplateFile, kMaxTemplateFileSize, 0, bytes, refusal);
+    if (!read && refusal.What == FileRefusal::Kind::Failed) {
         if (const char* folder = std::getenv("ConfigTemplatePath"); folder != nullptr) {
             std::string path = folder;
             if (!path.empty() && path.back() != '/') {
                 path += '/';
             }
             path += record.TemplateFile;
-            file = std::fopen(path.c_str(), "rb");
+            read = ReadRegularFile(path, kMaxTemplateFileSize, 0, bytes, refusal);
         }
     }
-    if (file == nullptr) {
+    if (!read) {
+        if (refusal.What != FileRefusal::Kind::Failed || refusal.Error == ENOMEM) {
+            AddDiagnostic("UI ERROR: %s is not a template file that can be read.\n",
+                          record.TemplateFile.c_str());
+        }
         record.HasTemplateFile = 0;
         return;
     }
-    // Only a regular file of a sane size is read: a name may point at a device or a pipe.
-    struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size > kMaxTemplateFileSize) {
-        std::fclose(file);
-        AddDiagnostic("UI ERROR: %s is not a template file that can be read.\n",
-                      record.TemplateFile.c_str());
-        record.HasTemplateFile = 0;
-        return;
-    }
-    std::string text;
-    char chunk[kReadChunk];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, got);
-    }
-    std::fclose(file);
     m_CurrentNode = item;
     m_InTemplateFile = true;
     m_Scrambled = false;
     m_InTemplate = false;
     m_IgnoreDepth = 0;
-    ParseText(text.data(), text.size());
+    ParseText(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     m_InTemplateFile = false;
     m_IgnoreDepth = 0;
 }

@@ -2,6 +2,7 @@
 #include "setup/gui/MainWindow.h"
 
 #include "setup/core/FileMenu.h"
+#include "setup/core/GuardedCommand.h"
 #include "setup/core/ImportCommand.h"
 #include "setup/core/MenuState.h"
 #include "setup/core/SaveAndRun.h"
@@ -127,30 +128,30 @@ QAction* MainWindow::AddAction(QMenu* menu, int id, const QString& text) {
     return action;
 }
 
+void MainWindow::OnTriggered(QAction* action, std::function<void()> command) {
+    connect(action, &QAction::triggered, this,
+            [command = std::move(command)] { RunGuarded(command); });
+}
+
 void MainWindow::BuildMenu() {
     m_FileMenu = menuBar()->addMenu("&File");
-    connect(AddAction(m_FileMenu, kIdOpen, "&Open..."), &QAction::triggered, this,
-            &MainWindow::OnOpen);
-    connect(AddAction(m_FileMenu, kIdSave, "&Save"), &QAction::triggered, this,
-            &MainWindow::OnSave);
-    connect(AddAction(m_FileMenu, kIdSaveAs, "Save &As..."), &QAction::triggered, this,
-            &MainWindow::OnSaveAs);
+    OnTriggered(AddAction(m_FileMenu, kIdOpen, "&Open..."), [this] { OnOpen(); });
+    OnTriggered(AddAction(m_FileMenu, kIdSave, "&Save"), [this] { OnSave(); });
+    OnTriggered(AddAction(m_FileMenu, kIdSaveAs, "Save &As..."), [this] { OnSaveAs(); });
     m_FileMenu->addSeparator();
-    connect(AddAction(m_FileMenu, kIdConfigureMultiple, "Configure &Multiple..."),
-            &QAction::triggered, this, [this] { ConfigureFiles({}); });
+    OnTriggered(AddAction(m_FileMenu, kIdConfigureMultiple, "Configure &Multiple..."),
+                [this] { ConfigureFiles({}); });
     m_FileMenu->addSeparator();
-    connect(AddAction(m_FileMenu, kIdExport, "&Export..."), &QAction::triggered, this,
-            [this] { ShowExport(this); });
-    connect(AddAction(m_FileMenu, kIdImport, "&Import..."), &QAction::triggered, this, [this] {
+    OnTriggered(AddAction(m_FileMenu, kIdExport, "&Export..."), [this] { ShowExport(this); });
+    OnTriggered(AddAction(m_FileMenu, kIdImport, "&Import..."), [this] {
         if (OnImport()) {
             RefreshAfterOpen();
         }
     });
     m_FileMenu->addSeparator();
-    connect(AddAction(m_FileMenu, kIdSaveAndRun, "Save and &Run"), &QAction::triggered, this,
-            &MainWindow::OnSaveAndRun);
-    connect(AddAction(m_FileMenu, kIdCommandLine, "&Command Line..."), &QAction::triggered, this,
-            &MainWindow::OnCommandLine);
+    OnTriggered(AddAction(m_FileMenu, kIdSaveAndRun, "Save and &Run"), [this] { OnSaveAndRun(); });
+    OnTriggered(AddAction(m_FileMenu, kIdCommandLine, "&Command Line..."),
+                [this] { OnCommandLine(); });
     m_FileMenu->addSeparator();
     connect(AddAction(m_FileMenu, kIdExit, "E&xit"), &QAction::triggered, this, &QWidget::close);
 
@@ -179,8 +180,7 @@ void MainWindow::BuildMenu() {
     connect(AddAction(m_HelpMenu, kIdAbout, QString::fromStdString(AboutItemText())),
             &QAction::triggered, this, [this] { ShowAbout(this); });
 
-    connect(AddAction(nullptr, kIdSaveRunNow, "Save/&Run!"), &QAction::triggered, this,
-            &MainWindow::OnSaveAndRun);
+    OnTriggered(AddAction(nullptr, kIdSaveRunNow, "Save/&Run!"), [this] { OnSaveAndRun(); });
     connect(m_FileMenu, &QMenu::aboutToShow, this, &MainWindow::UpdateMenuState);
     connect(m_HelpMenu, &QMenu::aboutToShow, this, &MainWindow::UpdateMenuState);
 }

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMap>
+#include <functional>
 
 class QPlainTextEdit;
 class QTabWidget;
@@ -49,6 +50,8 @@ protected:
 
 private:
     QAction* AddAction(QMenu* menu, int id, const QString& text);
+    // The action runs command; whatever it throws ends in a warning box, never in Qt.
+    void OnTriggered(QAction* action, std::function<void()> command);
     void BuildMenu();
     void BuildPages();
     void PaintStatusBox();

@@ -4,6 +4,7 @@
 #include "setup/core/ConfigureMultiple.h"
 #include "setup/core/FileMenu.h"
 #include "setup/core/FileTypes.h"
+#include "setup/core/GuardedCommand.h"
 #include "setup/core/SetupChipDef.h"
 
 #include "setup/SetupFixture.h"
@@ -49,13 +50,18 @@ TEST_F(ConfigurableFileTest, LoadRefusalsNameTheReason) {
         std::string Path;
         std::string Reason;
     };
+    const std::string fifo = PathOf("fifo.exe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const Case cases[] = {
         {Write("empty.exe", {}), kTextZeroLength},
         {PathOf("missing.exe"), std::strerror(ENOENT)},
-        {Folder.string(), std::strerror(EISDIR)},
+        {Folder.string(), "The specified file is a folder."},
         {Write("plain.txt", std::vector<std::uint8_t>(20000, 'x')), kTextNoConfigData},
         {Write("fresh.exe", ConfigurableBytes(unconfigured)), kTextNotConfigured},
-        {SparseFile("huge.exe", 0x100000000ull), std::strerror(EFBIG)},
+        {SparseFile("huge.exe", 0x100000000ull), "The specified file is larger than 256 MB."},
+        {SparseFile("past.exe", kLargestImage + 1), "The specified file is larger than 256 MB."},
+        {fifo, "The specified file is not a regular file."}, // no writer: refused, not waited on
+        {"/dev/zero", "The specified file is not a regular file."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Path);
@@ -320,6 +326,58 @@ TEST_F(ConfigurableFileTest, ConfigureMultipleSumsUpEachFile) {
     model.RemoveAll();
     EXPECT_FALSE(model.Configure(false, summary));
     EXPECT_EQ(summary, kTextNoFilesSelected);
+}
+
+// Save and Configure Multiple read the file again: what is no regular file within the bound is
+// refused at once, a named pipe with no writer included, and nothing is written.
+TEST_F(ConfigurableFileTest, SavesRefuseWhatIsNoRegularFile) {
+    const std::string good = Write("a.exe", ConfigurableBytes());
+    const std::string fifo = PathOf("fifo.exe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = SparseFile("huge.exe", kLargestImage + 1);
+    const std::string notRegular = "The specified file is not a regular file.";
+    EXPECT_FALSE(SaveConfigurableFile(fifo.c_str(), nullptr, false));
+    EXPECT_EQ(Recorder.LastMessage(), SaveFailure(fifo, notRegular));
+    EXPECT_FALSE(SaveConfigurableFile(huge.c_str(), nullptr, false));
+    EXPECT_EQ(Recorder.LastMessage(),
+              SaveFailure(huge, "The specified file is larger than 256 MB."));
+    ConfigureMultiple model(Folder.string(), {fifo, good});
+    std::string summary;
+    ASSERT_TRUE(model.Configure(false, summary));
+    EXPECT_EQ(summary, "Summary of configured files:\n\nOK\t" + good + "\nError\t" + fifo + "\n");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(fs::file_size(huge), kLargestImage + 1);
+    EXPECT_TRUE(Leftovers({"a.exe", "fifo.exe", "huge.exe"}).empty());
+}
+
+// Memory that runs out while a file is read ends the command in a warning box, never in an
+// exception that would reach the window system; Configure Multiple goes on with the next file.
+TEST_F(ConfigurableFileTest, ACommandThatRunsOutOfMemoryEndsInAWarning) {
+    const std::string a = Write("a.exe", ConfigurableBytes());
+    const std::string b = Write("b.exe", ConfigurableBytes());
+    int reads = 0;
+    FileIo io = PosixFileIo();
+    io.Read = [&reads, read = io.Read](int fd, void* buffer, size_t size) -> ssize_t {
+        if (++reads == 1) {
+            throw std::bad_alloc();
+        }
+        return read(fd, buffer, size);
+    };
+    SetFileIo(io);
+    const std::string noMemory = GuardedFailureText(std::strerror(ENOMEM));
+    Recorder.Answers = {a};
+    EXPECT_FALSE(RunGuarded([] { OnFileOpen(); }));
+    EXPECT_EQ(Recorder.LastMessage(), noMemory);
+    EXPECT_EQ(g_OpenPath, "");
+    reads = 0;
+    ConfigureMultiple model(Folder.string(), {a, b});
+    std::string summary;
+    EXPECT_TRUE(RunGuarded([&] { model.Configure(false, summary); }));
+    SetFileIo(PosixFileIo());
+    EXPECT_EQ(summary, "Summary of configured files:\n\nError\t" + a + "\nOK\t" + b + "\n");
+    EXPECT_EQ(Recorder.Messages.size(), 2u);
+    EXPECT_EQ(Recorder.Messages.back().Text, noMemory);
+    EXPECT_EQ(ReadFileBytes(a), ConfigurableBytes());
 }
 
 TEST_F(ConfigurableFileTest, ConfigureMultipleListsEachFileOnceByItsFullPath) {

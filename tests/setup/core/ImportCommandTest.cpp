@@ -2,7 +2,10 @@
 #include "setup/SetupFixture.h"
 #include "setup/core/RegistersPage.h"
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -51,6 +54,39 @@ TEST_F(ImportCommandTest, ARefusedFileIsAWarningAndCancelDoesNothing) {
     EXPECT_FALSE(OnImport()); // cancelled
     EXPECT_EQ(Recorder.Messages.size(), 1u);
     EXPECT_EQ(std::memcmp(&before, &g_ChipDef.HclData(), sizeof before), 0);
+}
+
+// Only a regular file of at most 4 MB is read: anything else is refused at once in the warning
+// box of a failed import, saying what it is, and nothing changes. A byte-order mark is skipped.
+TEST_F(ImportCommandTest, FilesThatAreNoRegularFilesAreRefusedWithWhatTheyAre) {
+    const std::string fifo = (Folder / "pipe.ini").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = (Folder / "x.ini").string();
+    std::filesystem::create_directory(folder);
+    const std::string big = WriteIni("big.ini", "");
+    std::filesystem::resize_file(big, (2ull << 30));
+    const std::string missing = (Folder / "missing.ini").string();
+    const struct {
+        std::string Path;
+        std::string Message;
+    } cases[] = {
+        {"/dev/zero", "/dev/zero is not a 47K20SETUP import file, it is not a regular file!"},
+        {fifo, fifo + " is not a 47K20SETUP import file, it is not a regular file!"},
+        {folder, folder + " is not a 47K20SETUP import file, it is a folder!"},
+        {big, big + " is not a 47K20SETUP import file, it is larger than 4 MB!"},
+        {missing, missing + " could not be read: " + std::strerror(ENOENT) + "."},
+    };
+    const oxHclData before = g_ChipDef.HclData();
+    for (const auto& c : cases) {
+        Recorder.Answers.push_back(c.Path);
+        EXPECT_FALSE(OnImport()) << c.Path;
+        EXPECT_EQ(Recorder.LastMessage(), c.Message);
+        EXPECT_EQ(Recorder.Messages.back().Kind, MessageKind::Warning);
+        EXPECT_EQ(std::memcmp(&before, &g_ChipDef.HclData(), sizeof before), 0) << c.Path;
+    }
+    Recorder.Answers.push_back(WriteIni("bom.ini", "\xEF\xBB\xBF[47K20]\r\nClkI=00B71B00\r\n"));
+    EXPECT_TRUE(OnImport());
+    EXPECT_EQ(oxHclGetClkI(g_ChipDef.HclData()), 0x00B71B00u);
 }
 
 TEST_F(ImportCommandTest, TheCheckBoxChoosesReplaceAndIsKeptForTheRun) {

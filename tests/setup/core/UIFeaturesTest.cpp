@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -297,6 +302,43 @@ TEST_F(UIFixture, AMissingTemplateFileMarksTheItem) {
     ASSERT_TRUE(model.GetRoot(node));
     EXPECT_FALSE(model.HasTemplateFile(node));
     EXPECT_EQ(model.GetTemplateName(node, model.FindMatchingTemplate(node)), "(no match)");
+}
+
+// A template file name that stands for a named pipe (with no writer), a folder or a file past
+// the bound marks the item as without its file, at once and with a diagnostic.
+TEST_F(UIFixture, ATemplateFileThatIsNoRegularFileIsRefusedAtOnce) {
+    const std::string path = (m_Folder / "t.xml").string();
+    const std::vector<std::pair<const char*, std::function<bool()>>> kinds = {
+        {"a named pipe", [&] { return ::mkfifo(path.c_str(), 0600) == 0; }},
+        {"a folder", [&] { return std::filesystem::create_directory(path); }},
+        {"a file past the bound",
+         [&] {
+             std::ofstream(path).close();
+             std::filesystem::resize_file(path, (16u << 20) + 1);
+             return true;
+         }},
+    };
+    for (const auto& [kind, make] : kinds) {
+        std::filesystem::remove_all(path);
+        ASSERT_TRUE(make()) << kind;
+        auto loading = std::async(std::launch::async, [this] {
+            UIFeatures model(m_Chip, Description(TemplateItem("")));
+            TreeHandle node = nullptr;
+            return std::make_pair(model.GetRoot(node) && !model.HasTemplateFile(node),
+                                  model.GetDiagnosticText());
+        });
+        if (loading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            loading.wait();
+            ::close(writer);
+            ADD_FAILURE() << kind << ": the model waited for the file";
+            continue;
+        }
+        const auto [missing, diagnostics] = loading.get();
+        EXPECT_TRUE(missing) << kind;
+        EXPECT_EQ(diagnostics, "UI ERROR: t.xml is not a template file that can be read.\n")
+            << kind;
+    }
 }
 
 TEST_F(UIFixture, ScrambledValuesAreReadAndPublicTemplatesKeepTheirTexts) {

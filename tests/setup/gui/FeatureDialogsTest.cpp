@@ -341,6 +341,37 @@ private slots:
         CompareSequence({{oxHCL_LCD_COMMAND, 0, "line1line2[Regs]0=0004,0001 xy"}});
     }
 
+    // A text with line breaks pasted in the middle of a field: the breaks are left out, and
+    // the caret stands right after the pasted text, where the next key types.
+    void APasteInTheMiddleLeavesTheCaretAfterIt() {
+        DialogRecorder dialogs;
+        QString typed;
+        dialogs.OnDialog = [&](QDialog& dialog) {
+            auto* text = qobject_cast<FeatureValueDialog*>(&dialog);
+            if (text == nullptr || !ShowActive(dialog)) {
+                return -1;
+            }
+            QLineEdit* edit = text->TextEdit();
+            QTest::mouseClick(edit, Qt::LeftButton);
+            edit->selectAll();
+            QTest::keyClicks(edit, "headtail");
+            QTest::keyClick(edit, Qt::Key_Home);
+            for (int i = 0; i < 4; ++i) {
+                QTest::keyClick(edit, Qt::Key_Right);
+            }
+            QApplication::clipboard()->setText("-a\r\nb\nc-");
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClicks(edit, "!");
+            typed = edit->text();
+            Click(StandardButton(dialog, QDialogButtonBox::Ok));
+            return dialog.result();
+        };
+        QVERIFY(OpenFeatureDialog(nullptr, *m_Model, Item(2)));
+        QCOMPARE(typed, QString("head-abc-!tail"));
+        QCOMPARE(OrEmpty(g_ChipDef.GetFeatureText("setupdesc", true)),
+                 std::string("head-abc-!tail"));
+    }
+
     // A full sequence beeps on Insert and Append and stays as it is.
     void AFullSequenceRefusesInsertAndAppend() {
         DialogRecorder dialogs;

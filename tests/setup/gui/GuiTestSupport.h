@@ -13,9 +13,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHelpEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTest>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -116,4 +122,63 @@ inline QString ItemToolTip(QTreeWidget* tree, QTreeWidgetItem* item) {
     QHelpEvent help(QEvent::ToolTip, position, viewport->mapToGlobal(position));
     QApplication::sendEvent(viewport, &help);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// The visible button of a window with this text ("&Import").
+inline QPushButton* ButtonWithText(QWidget& window, const QString& text) {
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->text() == text && button->isVisible()) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+// Clicks an item of a menu of the menu bar: the menu opens under its title, then the item is
+// clicked. False when there is no such menu.
+[[nodiscard]] inline bool ClickMenuItem(QMenuBar* bar, const QString& menuTitle, QAction* item) {
+    for (QAction* title : bar->actions()) {
+        if (title->text() != menuTitle) {
+            continue;
+        }
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+        QMenu* menu = title->menu();
+        if (!QTest::qWaitForWindowExposed(menu)) {
+            return false;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        return true;
+    }
+    return false;
+}
+
+// A file dialog answered as a user would: the file's folder shown, its name typed into the name
+// field, beforeAccept (a check box ticked, a screenshot), then the dialog's own accept button
+// clicked. The dialog's result; a dialog that stays open (it entered a folder) is cancelled.
+inline int TypeIntoFileDialog(
+    QFileDialog& dialog, const QString& path,
+    const std::function<void(QFileDialog&)>& beforeAccept = [](QFileDialog&) {}) {
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    if (name == nullptr) {
+        return QDialog::Rejected;
+    }
+    const QFileInfo file(path);
+    dialog.setDirectory(file.absolutePath());
+    dialog.activateWindow();
+    if (!QTest::qWaitForWindowActive(&dialog)) {
+        return QDialog::Rejected;
+    }
+    QTest::mouseClick(name, Qt::LeftButton);               // the name field gets the focus
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier); // over any text it holds
+    QTest::keyClicks(name, file.fileName());
+    beforeAccept(dialog);
+    QPushButton* button = ButtonWithText(dialog, dialog.labelText(QFileDialog::Accept));
+    if (button == nullptr) {
+        return QDialog::Rejected;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (dialog.isVisible()) {
+        dialog.reject();
+    }
+    return dialog.result();
 }

@@ -13,12 +13,13 @@
 #include "setup/gui/GuiTestSupport.h"
 #include "setup/gui/MainWindow.h"
 #include "setup/gui/MenuIds.h"
-#include "setup/gui/PlayCopy.h"
+#include "setup/gui/PlayWindow.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -63,79 +64,19 @@ QStringList RowTexts(QTreeWidget* list) {
     return rows;
 }
 
-QPushButton* ButtonWithText(QWidget& window, const QString& text) {
-    for (QPushButton* button : window.findChildren<QPushButton*>()) {
-        if (button->text() == text && button->isVisible()) {
-            return button;
-        }
-    }
-    return nullptr;
-}
-
-// Clicks a menu item of the menu bar: the menu opens under its title, then the item is clicked.
-void ClickMenuItem(MainWindow& window, const QString& menuTitle, int id) {
-    QMenuBar* bar = window.menuBar();
-    for (QAction* title : bar->actions()) {
-        if (title->text() != menuTitle) {
-            continue;
-        }
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
-        QMenu* menu = title->menu();
-        QVERIFY(QTest::qWaitForWindowExposed(menu));
-        QTest::mouseClick(menu, Qt::LeftButton, {},
-                          menu->actionGeometry(window.Action(id)).center());
-        return;
-    }
-    QFAIL("no such menu");
-}
-
 } // namespace
 
 class IniImportTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        ResetSetupState();
-        g_RegistersPage = RegistersPage();
         SetImportOverwriteRegisters(false);
-        QVERIFY(m_Play.Make());
-        m_Model = MakeFeatureModel();
-        m_Window = std::make_unique<MainWindow>();
-        m_Window->resize(675, 650);
-        // The program is opened as the other window tests open it; from then on Setup's own
-        // file dialogs and message boxes are used.
-        ServiceRecorder opener;
-        opener.Install();
-        opener.Answers = {m_Play.Program};
-        m_Window->Action(kIdOpen)->trigger();
-        QCOMPARE(g_OpenPath, m_Play.Program);
-        InstallGuiServices(m_Window.get());
-        m_Window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_Window.get()));
-        // Every dialog goes to the test's answer; none waits in a modal loop.
-        SetDialogRunner([this](QDialog& dialog) {
-            dialog.show();
-            if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
-                return AnswerFileDialog(*files);
-            }
-            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
-                m_Messages << box->text();
-                Screenshot(*box, QString("import-message-%1").arg(++m_BoxesShown));
-                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-                return box->result();
-            }
-            return static_cast<int>(QDialog::Rejected);
-        });
+        QVERIFY(m_Ui.Start("import-message",
+                           [this](QFileDialog& dialog) { return AnswerFileDialog(dialog); }));
     }
     void cleanup() {
-        SetDialogRunner({});
-        m_Window.reset();
-        g_UIFeatures = nullptr;
-        m_Model.reset();
-        EndWindowTest();
+        m_Ui.Stop();
         SetImportOverwriteRegisters(false);
-        g_RegistersPage = RegistersPage();
-        LoadProgramBlock(q3vtest::PlayPath());
     }
 
     // The exported file without its line "3=0010,0000", imported with the list overwritten:
@@ -145,15 +86,15 @@ private slots:
         const std::string ini =
             DeleteKey(exporttest::Generate(exporter, &ChipDef::WriteIniFile), "Regs", "3");
         QVERIFY(ini.find("\n3=0010,0000\n") == ini.npos && ini.find("\n4=0012,000F\n") != ini.npos);
-        const std::string iniPath = m_Play.Folder.filePath("edited.ini").toStdString();
+        const std::string iniPath = m_Ui.Play.Folder.filePath("edited.ini").toStdString();
         std::ofstream(iniPath, std::ios::binary) << ini;
 
         m_FileName = QString::fromStdString(iniPath);
         m_TickOverwrite = true;
-        m_Messages.clear();
-        ClickMenuItem(*m_Window, "&File", kIdImport);
-        QCOMPARE(m_Messages, QStringList{"\nWarning: CRC mismatch, the import file may have "
-                                         "been manually edited.\n"});
+        m_Ui.Messages.clear();
+        QVERIFY(m_Ui.ClickFileItem(kIdImport));
+        QCOMPARE(m_Ui.Messages, QStringList{"\nWarning: CRC mismatch, the import file may have "
+                                            "been manually edited.\n"});
         QVERIFY(GetImportOverwriteRegisters());
 
         // The built-in list without its pair 10h: 0000 at position 3.
@@ -164,20 +105,21 @@ private slots:
             "42h 0000", "44h 0000",  "50h 0000",   "52h 8400", "54h 0003", "56h 0040", "58h 0040",
             "5Ah 00A0", "5Ch 0000",  "60h 0001",   "62h 0040", "64h 0000", "66h 0000", "68h 0000",
             "D0h 0001", "D2h 0001",  "D4h 0000",   "04h 0002"};
-        auto* tabs = m_Window->findChild<QTabWidget*>("1101");
-        auto* list = m_Window->findChild<QTreeWidget*>("1801");
+        auto* tabs = m_Ui.Window->findChild<QTabWidget*>("1101");
+        auto* list = m_Ui.Window->findChild<QTreeWidget*>("1801");
         QVERIFY(tabs != nullptr && list != nullptr);
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
         QCOMPARE(tabs->currentIndex(), 1);
         QCOMPARE(RowTexts(list), expectedRows);
-        Screenshot(*m_Window, "import-registers-page");
+        Screenshot(*m_Ui.Window, "import-registers-page");
 
-        m_Messages.clear();
-        ClickMenuItem(*m_Window, "&File", kIdSave);
-        QCOMPARE(m_Messages, QStringList{QString::fromStdString(
-                                 "Configuration data saved in file \"" + m_Play.Program + "\".")});
+        m_Ui.Messages.clear();
+        QVERIFY(m_Ui.ClickFileItem(kIdSave));
+        QCOMPARE(m_Ui.Messages,
+                 QStringList{QString::fromStdString("Configuration data saved in file \"" +
+                                                    m_Ui.Play.Program + "\".")});
         oxHclData saved{};
-        QVERIFY(BlockInFile(m_Play.Program, &saved));
+        QVERIFY(BlockInFile(m_Ui.Play.Program, &saved));
         QCOMPARE(saved.HclCRC, ChipDef::ComputeBlockCrc(saved));
         const RegList expected = BuiltInWithout({3});
         for (size_t i = 0; i < oxHCL_REGSIZE; ++i) {
@@ -187,45 +129,86 @@ private slots:
         }
     }
 
+    // The edits of a file that once landed values on other fields, imported with the list
+    // overwritten: each value lands on its own field or is refused; saved, the program holds the
+    // block, and initdata.c exported through the Export dialog compiles to that block, its
+    // pairs of no register of the product and its LCD entries after a 0 entry included.
+    void EditedValuesLandWholeAndInitDataCompilesToTheSavedBlock() {
+        if (!exporttest::HaveCommand("gcc")) {
+            QSKIP("no C compiler");
+        }
+        ChipDef exporter;
+        std::string ini = exporttest::Generate(exporter, &ChipDef::WriteIniFile);
+        ini = SetSection(ini, "USBConfig", "0=11\n1=22\n2=33\n3=zz\n4=55\n5=66\n");
+        ini = SetSection(ini, "LCD1Regs", "0=10000029\n1=00000000\n2=20000011\n3=40000014\n");
+        ini = SetSection(ini, "Regs",
+                         "0=0006,0100\n1=0000,1111\n2=007F,2222\n3=0080,3333\n4=0100,4444\n"
+                         "5=0001,5555\n6=00E0,6666\n7=0017,7777\n8=0004,0001\n9=00FF\n");
+        const QString folder = m_Ui.Play.Folder.path();
+        const std::string iniPath = (folder + "/edited.ini").toStdString();
+        std::ofstream(iniPath, std::ios::binary) << ini;
+        m_FileName = QString::fromStdString(iniPath);
+        m_TickOverwrite = true;
+        m_Ui.Messages.clear();
+        QVERIFY(m_Ui.ClickFileItem(kIdImport));
+        QCOMPARE(m_Ui.Messages,
+                 QStringList{"\nWarning: CRC mismatch, the import file may have been manually "
+                             "edited.\n\nWarning: The following items were ignored (cannot "
+                             "import):\n\tUSBConfig/3, Regs/9.\n"});
+        const oxHclData& block = g_ChipDef.HclData();
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(block.USBConfig), 6).toHex(' '),
+                 QByteArray("11 22 33 df 55 66"));
+        QCOMPARE(oxHclGetLcd1Reg(block, 2), 0x20000011u);
+        QCOMPARE(PairText(oxHclGetReg(block, 4)), QString("100h 4444"));
+        QCOMPARE(PairText(oxHclGetReg(block, 9)), QString("FFh 0000"));
+
+        m_Ui.Messages.clear();
+        QVERIFY(m_Ui.ClickFileItem(kIdSave));
+        QCOMPARE(m_Ui.Messages.size(), 1);
+        oxHclData saved{};
+        QVERIFY(BlockInFile(m_Ui.Play.Program, &saved));
+
+        // Export As for the C source and the register header, each into the play's folder.
+        for (const auto& [row, name] : {std::pair{0, "initdata.c"}, std::pair{1, "registers.h"}}) {
+            m_FileName = folder + "/" + name;
+            m_Ui.OtherDialog = [row = row](QDialog& dialog) {
+                auto* list = dialog.findChild<QListWidget*>("2303");
+                auto* exportAs = dialog.findChild<QPushButton*>("1");
+                if (list == nullptr || exportAs == nullptr || !ShowActive(dialog)) {
+                    return static_cast<int>(QDialog::Rejected);
+                }
+                list->setCurrentRow(row);
+                QTest::mouseClick(exportAs, Qt::LeftButton);
+                return dialog.result();
+            };
+            QVERIFY(m_Ui.ClickFileItem(kIdExport));
+            QVERIFY2(QFileInfo::exists(m_FileName), name);
+        }
+        m_Ui.OtherDialog = nullptr;
+        std::string bytes;
+        QVERIFY2(exporttest::CompiledBlock(folder.toStdString(), &bytes), bytes.c_str());
+        QCOMPARE(bytes.size(), sizeof saved);
+        QVERIFY(std::memcmp(bytes.data(), &saved, sizeof saved) == 0);
+        QCOMPARE(saved.HclCRC, ChipDef::ComputeBlockCrc(saved));
+    }
+
 private:
     // The chooser answered as a user would: in the file's folder its name typed, the check box
     // set by a click, then the dialog's own accept button pressed.
     int AnswerFileDialog(QFileDialog& dialog) {
-        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-        if (name == nullptr) {
-            return QDialog::Rejected;
-        }
-        const QFileInfo file(m_FileName);
-        dialog.setDirectory(file.absolutePath());
-        dialog.activateWindow();
-        if (!QTest::qWaitForWindowActive(&dialog)) {
-            return QDialog::Rejected;
-        }
-        QTest::mouseClick(name, Qt::LeftButton);               // the name field gets the focus
-        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier); // over any text it holds
-        QTest::keyClicks(name, file.fileName());
-        if (auto* box = dialog.findChild<QCheckBox*>(QString::number(kIdOverwriteRegisters))) {
-            if (box->isChecked() != m_TickOverwrite) {
-                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        return TypeIntoFileDialog(dialog, m_FileName, [this](QFileDialog& chooser) {
+            if (auto* box = chooser.findChild<QCheckBox*>(QString::number(kIdOverwriteRegisters))) {
+                if (box->isChecked() != m_TickOverwrite) {
+                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+                }
+                Screenshot(chooser, "import-file-dialog");
             }
-            Screenshot(dialog, "import-file-dialog");
-        }
-        const QString accept = dialog.labelText(QFileDialog::Accept);
-        QPushButton* button = ButtonWithText(dialog, accept);
-        if (button == nullptr) {
-            return QDialog::Rejected;
-        }
-        QTest::mouseClick(button, Qt::LeftButton);
-        return dialog.result();
+        });
     }
 
-    PlayCopy m_Play;
-    std::unique_ptr<UIFeatures> m_Model;
-    std::unique_ptr<MainWindow> m_Window;
+    PlayWindow m_Ui;
     QString m_FileName;
     bool m_TickOverwrite = false;
-    QStringList m_Messages;
-    int m_BoxesShown = 0;
 };
 
 QObject* MakeIniImportTest() {

@@ -18,6 +18,7 @@ QObject* MakeFeatureDialogsTest();
 QObject* MakeIniImportTest();
 QObject* MakeTypedNamesTest();
 QObject* MakeScreenFitTest();
+QObject* MakeOddFilesTest();
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
                                         {"FeatureDialogsTest", MakeFeatureDialogsTest},
                                         {"IniImportTest", MakeIniImportTest},
                                         {"TypedNamesTest", MakeTypedNamesTest},
-                                        {"ScreenFitTest", MakeScreenFitTest}};
+                                        {"ScreenFitTest", MakeScreenFitTest},
+                                        {"OddFilesTest", MakeOddFilesTest}};
     const char* only = argc > 1 ? argv[1] : nullptr;
     int failures = 0;
     int run = 0;
