@@ -303,17 +303,17 @@ class PlayFollowsTheWidth(PaneTest):
 class SlowLink:
     """The link of report_relay.py between tmux and a program: "never" drops the terminal's
     answers to the question for the cursor position, "late" holds each back for 500 ms, longer
-    than play waits for it. Its log tells how many questions were asked and what became of
-    their answers."""
+    than play waits for it, "in time" passes them on at once. Its log tells how many questions
+    were asked and what became of their answers."""
 
-    HOLD_MS = 500
+    HOLD_MS = {"late": 500, "in time": 0}
 
     def __init__(self, folder, kind):
         self.log = os.path.join(folder, "relay.log")
         self.kind = kind
 
     def command(self, program):
-        mode = ["hold", str(self.HOLD_MS)] if self.kind == "late" else ["drop", "0"]
+        mode = ["hold", str(self.HOLD_MS[self.kind])] if self.kind in self.HOLD_MS else ["drop", "0"]
         words = [sys.executable, RELAY, self.log] + mode + ["--"]
         return " ".join(shlex.quote(w) for w in words) + " " + program
 
@@ -441,6 +441,21 @@ class PlayOverASlowLink(SlowLinkTest):
                 rows = self.pane.wait_row("Name?")
                 self.enter(answer, len(rows) - 1, "Name? ")
                 self.pane.wait_text("got [%s]" % answer)
+                self.pane.close()
+
+    def test_an_answer_after_a_full_row(self):
+        # The question fills the row: the cursor waits in the last column to wrap, where tmux
+        # reports the column after the last. The answer begins on the next row.
+        for width, kind in self.LINKS + [(40, "in time"), (100, "in time")]:
+            with self.subTest(width=width, link=kind):
+                self.start(width, kind)
+                question = ("0123456789" * 10)[:width]
+                self.enter('print "%s"; $n = input line; print "<" $n ">\\n"' % question,
+                           self.prompt_row(), "=")
+                rows = self.pane.wait_row(question)
+                answer = "abcdefghijklmnopqrstuvwxyz" * 2
+                self.enter(answer, len(rows), "")
+                self.pane.wait_text("<%s>" % answer)
                 self.pane.close()
 
     def test_a_resize_while_a_line_is_edited(self):
