@@ -458,16 +458,12 @@ char CaretCharOf(const Edit& e) {
     return e.cursor < e.line.size() ? e.line[e.cursor] : ' ';
 }
 
-// Whether ReadLine runs.
-bool s_Editing = false;
-
-// The program was stopped and continued while the line was edited: the shell wrote on the
-// screen meanwhile, so what the editor shows (the line, or the number prompt and its digits)
-// is drawn again on a row of its own after what stood before it.
+// The program was stopped and continued while the line was edited (the hook is set while
+// ReadLine runs): the shell wrote on the screen meanwhile, so what the editor shows (the line,
+// or the number prompt and its digits) is drawn again on a row of its own after what stood
+// before it.
 void RedrawAfterStop() {
-    if (s_Editing) {
-        RedrawKeepingTheCaret([] { s_View.DrawAgainBelow(); });
-    }
+    RedrawKeepingTheCaret([] { s_View.DrawAgainBelow(); });
 }
 
 } // namespace
@@ -512,7 +508,6 @@ char* ReadLine(char* buffer, uint32_t size, bool withHistory) {
     s_View.Begin(g_Prompt);
     s_TabFlag = false;
     bool listed = false;
-    s_Editing = true;
     ConsoleSetContinueHook(&RedrawAfterStop);
     CaretShow(' ');
     for (;;) {
@@ -594,7 +589,6 @@ char* ReadLine(char* buffer, uint32_t size, bool withHistory) {
         CaretShow(CaretCharOf(e));
     }
     ConsoleSetContinueHook(nullptr);
-    s_Editing = false;
     if (!listed) {
         s_View.MoveTo(static_cast<uint32_t>(e.line.size()));
     }
