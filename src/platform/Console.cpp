@@ -1,15 +1,21 @@
 #include "platform/Console.h"
 
+#include "platform/CountedOutput.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <poll.h>
 #include <string>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -17,6 +23,10 @@ namespace {
 // ESC key, and how long the terminal may take to report the cursor position.
 constexpr int kEscapeWaitMs = 50;
 constexpr int kReportWaitMs = 200;
+// How long a report that did not come in time may still come: until then it is no key.
+constexpr std::chrono::seconds kReportOwedFor{5};
+
+using Clock = std::chrono::steady_clock;
 
 constexpr int kNoByte = -2; // a timed read found nothing within its wait
 constexpr int kNoKey = -3;  // a sequence that names no key: swallowed whole
@@ -30,6 +40,10 @@ struct InputState {
     bool SkipLf = false;  // the last byte was a CR: a following LF belongs to the same Enter
     std::deque<int> Keys; // decoded key codes waiting (the second code of a key)
     std::deque<unsigned char> Bytes; // terminal bytes read ahead
+    // A question for the cursor position went without an answer in time: its report may
+    // still come until ReportOwedUntil. One at most: a new question takes over the debt.
+    bool ReportOwed = false;
+    Clock::time_point ReportOwedUntil;
 };
 
 InputState& Input() {
@@ -40,7 +54,7 @@ InputState& Input() {
 struct ScreenState {
     std::string* Sink = nullptr;
     int Width = 0;
-    int Column = 0;
+    int Column = 0; // what the terminal answers for the cursor's column; < 0: no answer
 };
 
 ScreenState& Screen() {
@@ -101,6 +115,7 @@ void OnStop(int) {
         s_RawActive = 1;
     }
     s_Continued = 1;
+    ForgetWrittenRow(); // the shell wrote on the screen meanwhile
     errno = savedErrno;
 }
 
@@ -166,9 +181,10 @@ void EnterRaw() {
 }
 
 // Calls hook once after a signal handler raised flag. The continue hook is told after the
-// program was stopped and continued; the resize hook after the terminal changed its size, and
-// only by a wait for a key: it draws on the screen and may ask the terminal for the cursor,
-// which it must not do in the middle of an escape sequence or of another report.
+// program was stopped and continued; the resize hook after the terminal changed its size. Both
+// only by a wait for a key: they draw on the screen and may ask the terminal for the cursor,
+// which they must not do in the middle of an escape sequence or of another report, nor while
+// the line that they draw again is being set up.
 void Tell(volatile sig_atomic_t& flag, void (*hook)()) {
     if (!flag) {
         return;
@@ -190,9 +206,19 @@ bool TerminalRules() {
     return in.TestInput ? in.TestTerminal : isatty(STDIN_FILENO) != 0;
 }
 
-// Next byte of the input. waitMs < 0 blocks; otherwise kNoByte when nothing arrives in time.
+// Tells the hooks what happened since the last wait for a key.
+void TellHooks() {
+    Tell(s_Continued, s_ContinueHook);
+    Tell(s_Resized, s_ResizeHook);
+}
+
+// Next byte of the input. waitMs < 0 blocks (the wait for a key, which tells the hooks first,
+// also before keys read ahead); otherwise kNoByte when nothing arrives in time.
 int ReadByte(int waitMs) {
     InputState& in = Input();
+    if (waitMs < 0 && !in.TestInput) {
+        TellHooks();
+    }
     if (!in.Bytes.empty()) {
         int c = in.Bytes.front();
         in.Bytes.pop_front();
@@ -216,9 +242,8 @@ int ReadByte(int waitMs) {
         EnterRaw();
     }
     for (;;) {
-        Tell(s_Continued, s_ContinueHook);
         if (waitMs < 0) {
-            Tell(s_Resized, s_ResizeHook);
+            TellHooks();
         }
         // What the hooks drew may have asked the terminal for the cursor: keys typed meanwhile
         // were read ahead and come first.
@@ -264,6 +289,26 @@ int ReadByte(int waitMs) {
     }
 }
 
+// A question for the cursor position was asked at asked and its report did not come in time.
+void OweReport(Clock::time_point asked) {
+    InputState& in = Input();
+    in.ReportOwed = true;
+    in.ReportOwedUntil = asked + kReportOwedFor;
+}
+
+// Whether a report is owed; one that came is owed no more.
+bool ReportIsOwed() {
+    const InputState& in = Input();
+    return in.ReportOwed && Clock::now() < in.ReportOwedUntil;
+}
+
+// A report came: true when it was owed (it pays the debt).
+bool PayReport() {
+    const bool owed = ReportIsOwed();
+    Input().ReportOwed = false;
+    return owed;
+}
+
 // Hands back a key of two codes: returns the prefix, the second code waits.
 int ExtendedKey(int prefix, int code) {
     Input().Keys.push_back(code);
@@ -273,6 +318,11 @@ int ExtendedKey(int prefix, int code) {
 // Modifier bits of an xterm key parameter (the parameter is 1 + the bits).
 constexpr int kModShift = 1, kModAlt = 2, kModCtrl = 4, kModMeta = 8;
 
+// A key with modifiers the console has no code for: a key of its own, which no program acts on.
+int UnknownKey() {
+    return ExtendedKey(kConsolePrefixExtended, kConsoleKeyUnknown);
+}
+
 // The console's codes of a run of function keys: its prefix, its first key, and the second code
 // of that first key alone and with each modifier (Alt wins over Ctrl, Ctrl over Shift).
 struct FunctionKeys {
@@ -281,8 +331,13 @@ struct FunctionKeys {
 constexpr FunctionKeys kF1ToF10{kConsolePrefixFunction, 1, kConsoleKeyF1, 84, 94, 104};
 constexpr FunctionKeys kF11ToF12{kConsolePrefixExtended, 11, kConsoleKeyF11, 135, 137, 139};
 
-// Function key n (1..12) with modifiers, as the console gives it.
+// Function key n (1..12) with modifiers, as the console gives it. With Meta, or a modifier
+// above it, the key is none the console knows (Meta is no Alt here: Meta+F7 must not empty the
+// history).
 int FunctionKey(int n, int mods) {
+    if (mods & ~(kModShift | kModAlt | kModCtrl)) {
+        return UnknownKey();
+    }
     const FunctionKeys& keys = n <= 10 ? kF1ToF10 : kF11ToF12;
     int base = keys.Plain;
     if (mods & kModAlt) {
@@ -295,10 +350,14 @@ int FunctionKey(int n, int mods) {
     return ExtendedKey(keys.Prefix, base + n - keys.First);
 }
 
-// Editing key code (Home .. Del) with modifiers; the Meta bit counts as Alt.
+// Editing key code (Home .. Del) with modifiers; the Meta bit counts as Alt. A modifier above
+// Meta makes it a key the console has no code for.
 int EditKey(int code, int mods) {
     if (mods == 0) {
         return ExtendedKey(kConsolePrefixExtended, code);
+    }
+    if (mods & ~(kModShift | kModAlt | kModCtrl | kModMeta)) {
+        return UnknownKey();
     }
     for (const ConsoleModifiedKey& key : kConsoleModifiedKeys) {
         if (key.Plain != code) {
@@ -359,6 +418,15 @@ int TildeKey(int number, int mods) {
     return kNoKey;
 }
 
+// "ESC [ row ; column R": the terminal's report of the cursor position, or F3 with the
+// modifiers column - 1, which comes with row 1 only. A report owed is taken as one (so F3 with
+// modifiers typed while one is owed is lost); a row above 1, or column 1 (no modifier, which
+// F3 never sends this way), is always a report. A report is dropped: it is no key.
+bool IsCursorReport(int row, int column) {
+    const bool owed = PayReport();
+    return owed || row > 1 || column <= 1;
+}
+
 // Decodes the rest of a sequence after "ESC [". Returns the key's first code, kNoKey when the
 // sequence names no key (it is swallowed whole), or kConsoleEndOfInput.
 int DecodeCsi(int modsIn) {
@@ -402,6 +470,9 @@ int DecodeCsi(int modsIn) {
             params[0] = -1;
         } else if (c >= 0x40 && c <= 0x7E) {
             if (params[0] < 0) {
+                return kNoKey;
+            }
+            if (c == 'R' && count >= 2 && IsCursorReport(params[0], params[1])) {
                 return kNoKey;
             }
             int mods = modsIn;
@@ -457,6 +528,32 @@ int DecodeEscape(int mods) {
     return kNoKey; // Alt with a character: no key of the console
 }
 
+// The key whose first byte is c, with the terminal's rules: its first code, kNoKey when the
+// bytes name no key (they are swallowed), or kConsoleEndOfInput.
+int TerminalKey(int c) {
+    if (c == kConsoleEndOfInput) {
+        return c;
+    }
+    if (c == 27) {
+        return DecodeEscape(0);
+    }
+    // A raw 0 (Ctrl+Space) or 224 byte is no prefix here: prefixes come only from the
+    // sequences decoded above, so such a byte must not turn the next key into another.
+    if (c == kConsolePrefixFunction || c == kConsolePrefixExtended) {
+        return kNoKey;
+    }
+    // The terminal's erase key is the console's Backspace; Ctrl+H, which terminals send for
+    // Ctrl+Backspace when their erase key is DEL, deletes a word.
+    unsigned char erase = Input().TestInput ? 127 : s_EraseChar;
+    if (c == erase) {
+        return 8;
+    }
+    if (c == 8 && erase == 127) {
+        return 127;
+    }
+    return c;
+}
+
 // One key with the terminal's rules.
 int TerminalGetch() {
     InputState& in = Input();
@@ -466,41 +563,44 @@ int TerminalGetch() {
             in.Keys.pop_front();
             return k;
         }
-        int c = ReadByte(-1);
-        if (c == kConsoleEndOfInput) {
-            return c;
+        const int k = TerminalKey(ReadByte(-1));
+        if (k != kNoKey) {
+            return k;
         }
-        if (c == 27) {
-            int k = DecodeEscape(0);
-            if (k != kNoKey) {
-                return k;
-            }
-            continue; // swallowed
-        }
-        // A raw 0 (Ctrl+Space) or 224 byte is no prefix here: prefixes come only from the
-        // sequences decoded above, so such a byte must not turn the next key into another.
-        if (c == kConsolePrefixFunction || c == kConsolePrefixExtended) {
-            continue;
-        }
-        // The terminal's erase key is the console's Backspace; Ctrl+H, which terminals send
-        // for Ctrl+Backspace when their erase key is DEL, deletes a word.
-        unsigned char erase = in.TestInput ? 127 : s_EraseChar;
-        if (c == erase) {
-            return 8;
-        }
-        if (c == 8 && erase == 127) {
-            return 127;
-        }
-        return c;
     }
 }
 
-void Out(const char* text) {
+// Whether a key waits on the terminal: what came is decoded, so that bytes naming no key (a
+// late cursor report, a sequence not known) are no key waiting. The key found stays queued.
+bool TerminalKeyWaiting() {
+    InputState& in = Input();
+    for (;;) {
+        if (!in.Keys.empty() || in.Ended) {
+            return true;
+        }
+        const int c = ReadByte(0);
+        if (c == kNoByte) {
+            return false;
+        }
+        const int k = TerminalKey(c);
+        if (k != kNoKey) {
+            in.Keys.push_front(k);
+            return true;
+        }
+    }
+}
+
+// What the console writes: to the test's sink, counted as the screen's row when the sink is a
+// screen, or to stdout, whose stream counts it.
+void Out(std::string_view text) {
     ScreenState& s = Screen();
     if (s.Sink) {
         s.Sink->append(text);
+        if (s.Width > 0) {
+            WrittenRow().Feed(text, s.Width);
+        }
     } else {
-        std::fputs(text, stdout);
+        std::fwrite(text.data(), 1, text.size(), stdout);
     }
 }
 
@@ -531,7 +631,7 @@ int ConsoleGetch() {
 
 bool ConsoleKbhit() {
     InputState& in = Input();
-    if (in.Ended || !in.Keys.empty() || !in.Bytes.empty()) {
+    if (in.Ended || !in.Keys.empty()) {
         return true;
     }
     if (in.TestInput) {
@@ -540,6 +640,10 @@ bool ConsoleKbhit() {
     std::fflush(stdout);
     if (RealTerminal()) {
         EnterRaw();
+        return TerminalKeyWaiting();
+    }
+    if (!in.Bytes.empty()) {
+        return true;
     }
     pollfd p{STDIN_FILENO, POLLIN, 0};
     return poll(&p, 1, 0) > 0;
@@ -551,12 +655,8 @@ bool ConsoleInputEnded() {
 }
 
 void ConsolePutch(int ch) {
-    ScreenState& s = Screen();
-    if (s.Sink) {
-        s.Sink->push_back(static_cast<char>(ch));
-    } else {
-        std::fputc(ch, stdout);
-    }
+    const char c = static_cast<char>(ch);
+    Out(std::string_view(&c, 1));
 }
 
 void ConsoleWrite(const char* text) {
@@ -586,7 +686,7 @@ int ConsoleWidth() {
 int ConsoleCursorColumn() {
     const ScreenState& s = Screen();
     if (s.Sink) {
-        return s.Width > 0 ? s.Column : -1;
+        return s.Width > 0 && s.Column >= 0 ? s.Column : -1;
     }
     if (!ConsoleHasScreen()) {
         return -1;
@@ -596,16 +696,22 @@ int ConsoleCursorColumn() {
         return -1;
     }
     // Ask for the cursor position report "ESC [ row ; column R". Keys typed meanwhile stay
-    // queued in the order they came.
+    // queued in the order they came. A report still owed for an earlier question comes first
+    // and is skipped.
     std::fputs("\x1b[6n", stdout);
     std::fflush(stdout);
+    const Clock::time_point asked = Clock::now();
+    const Clock::time_point giveUp = asked + std::chrono::milliseconds(kReportWaitMs);
     InputState& in = Input();
+    bool skip = ReportIsOwed();
     std::deque<unsigned char> before;
     before.swap(in.Bytes);
     std::string got;
     int column = -1;
     for (;;) {
-        int c = ReadByte(kReportWaitMs);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - Clock::now()).count();
+        int c = ReadByte(static_cast<int>(std::max<long long>(left, 0)));
         if (c < 0) {
             break;
         }
@@ -621,8 +727,12 @@ int ConsoleCursorColumn() {
         char tail = 0;
         if (std::sscanf(got.c_str() + esc, "\x1b[%u;%u%c", &row, &col, &tail) == 3 && tail == 'R' &&
             col > 0) {
-            column = static_cast<int>(col) - 1;
             got.erase(esc);
+            if (std::exchange(skip, false)) {
+                in.ReportOwed = false;
+                continue;
+            }
+            column = static_cast<int>(col) - 1;
             break;
         }
     }
@@ -630,7 +740,28 @@ int ConsoleCursorColumn() {
         before.push_back(static_cast<unsigned char>(ch));
     }
     in.Bytes.swap(before);
+    if (column < 0) {
+        OweReport(asked); // its report, should it come after all, is no key
+    } else {
+        WrittenRow().SetColumn(column); // the count goes on from what the terminal says
+    }
     return column;
+}
+
+int ConsoleWrittenColumn() {
+    std::fflush(stdout); // what the stream holds back is counted when it is written
+    return WrittenRow().Column();
+}
+
+std::string ConsoleWrittenRow() {
+    std::fflush(stdout);
+    return WrittenRow().Before();
+}
+
+void ConsoleCountOutput() {
+    if (ConsoleHasScreen() && !Screen().Sink) {
+        CountOutputStreams();
+    }
 }
 
 void ConsoleMoveCursor(int rows, int columns) {
@@ -715,4 +846,5 @@ void ConsoleSetScreenForTesting(std::string* sink, int width, int column) {
     s.Sink = sink;
     s.Width = sink ? width : 0;
     s.Column = column;
+    WrittenRow().Reset();
 }

@@ -33,6 +33,10 @@ enum ConsoleKeyCode : int {
     kConsoleKeyF11 = 133,
     kConsoleKeyF12 = 134,
     kConsoleKeyAltF7 = 110,
+    // A key with modifiers the console has no code for (a function key with Meta, any key
+    // with a modifier above Meta), after the prefix 224: a key of its own that no program
+    // acts on.
+    kConsoleKeyUnknown = 255,
 };
 
 // An editing key (Home .. Del above) held with Ctrl, Alt or Shift is a key of its own, never the
@@ -57,7 +61,8 @@ bool ConsoleIsTerminal();
 // One key without echo (see above); blocks until a key or the end of input.
 int ConsoleGetch();
 
-// True when a key is waiting or the input has ended.
+// True when a key is waiting or the input has ended. Bytes that name no key (a cursor report
+// that came late, a sequence not known) are no key waiting.
 bool ConsoleKbhit();
 
 // Writes one character to the console.
@@ -73,8 +78,25 @@ bool ConsoleInputEnded();
 // are terminals). Without one the cursor functions below write nothing.
 bool ConsoleHasScreen();
 
-// The cursor's column (from 0) as the terminal reports it; -1 when it cannot be told.
+// The cursor's column (from 0) as the terminal reports it; -1 when it cannot be told or the
+// report does not come in time. A report that comes later is owed for a while and is then no
+// key, whenever it comes; a modified F3 typed meanwhile, whose sequence is that of a report
+// from the top row, is taken as that report.
 int ConsoleCursorColumn();
+
+// Counts, from now on, what the program writes to the screen (standard output, and standard
+// error when it shows on the same terminal), whatever writes it, so that the column where the
+// next character will stand is known without asking the terminal. Called once at start,
+// before any output; does nothing without a screen.
+void ConsoleCountOutput();
+
+// The column (from 0) where the next character written will stand, counted from what was
+// written since the last line end (or from the terminal's last report); the width when a
+// character was written into the last column and the next one wraps to a new row.
+int ConsoleWrittenColumn();
+
+// What was written on the cursor's row before the column above.
+std::string ConsoleWrittenRow();
 
 // Moves the cursor by rows (negative: up) and columns (negative: left) without writing.
 void ConsoleMoveCursor(int rows, int columns);
@@ -120,6 +142,7 @@ void ConsoleSetInputForTesting(const char* bytes, unsigned length);
 void ConsoleSetTerminalInputForTesting(const char* bytes, unsigned length);
 
 // Test support: sends all console output to *sink instead of stdout (nullptr: stdout
-// again). width > 0 makes it a screen of that width whose cursor starts at column;
-// 0 makes it plain output.
+// again). width > 0 makes it a screen of that width whose cursor starts at column (what the
+// terminal answers when asked; < 0: it does not answer, and the column is counted from what
+// is written to the sink from here on); 0 makes it plain output.
 void ConsoleSetScreenForTesting(std::string* sink, int width, int column);

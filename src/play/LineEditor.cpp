@@ -65,27 +65,69 @@ void PlainErase(uint32_t cursor, uint32_t length) {
     ConsoleWrite(" \b");
 }
 
+// The columns a text written to the screen takes (the rest of a UTF-8 character takes none).
+int Cells(const std::string& text) {
+    return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 // The shown line and the cursor on the console. Positions are indices into the shown text,
-// whose first character stands at column m_Col0. On a screen the cursor moves with escapes
-// (rows and columns worked out from the width, so lines longer than the screen wrap
-// correctly); on plain output with backspaces and by writing the text again.
+// whose first character stands at column m_Col0, after m_Before on its row. On a screen the
+// cursor moves with escapes (rows and columns worked out from the width, so lines longer than
+// the screen wrap correctly); on plain output with backspaces and by writing the text again.
 class LineView {
 public:
-    void Begin() {
+    // The line begins where the cursor stands: at the column the terminal reports when it
+    // answers in time, else at the column counted from what was written before (after a
+    // prompt, after output without a line end, or at the start of a row). On plain output
+    // prompt stands before it.
+    void Begin(const char* prompt) {
         m_Screen = ConsoleHasScreen();
         m_Width = std::max(ConsoleWidth(), 1);
-        int col = m_Screen ? ConsoleCursorColumn() : 0;
-        m_Col0 = col < 0 ? 0 : col % m_Width;
+        m_Pos = 0;
+        m_Shown.clear();
+        if (!m_Screen) {
+            m_Col0 = 0;
+            m_Before = prompt;
+            return;
+        }
+        const int counted = ConsoleWrittenColumn();
+        m_Before = ConsoleWrittenRow();
+        const int told = ConsoleCursorColumn();
+        int column = told >= 0 ? told : counted;
+        // A character written into the last column leaves the cursor waiting to wrap, where
+        // terminals report the last column or the width: the line begins on the next row.
+        if (column == m_Width || (column == m_Width - 1 && counted >= m_Width)) {
+            ConsoleWrite("\r\n");
+            column = 0;
+            m_Before.clear();
+        }
+        m_Col0 = column % m_Width;
+        if (column != counted) {
+            m_Before.assign(static_cast<size_t>(m_Col0), ' '); // what stands there is not known
+        }
+    }
+
+    // Writes "\n" and before, after which the line starts anew.
+    void StartBelow(const std::string& before) {
+        ConsoleWrite("\n");
+        ConsoleWrite(before.c_str());
+        m_Before = before;
+        m_Width = std::max(ConsoleWidth(), 1);
+        m_Col0 = Cells(before) % m_Width;
         m_Pos = 0;
         m_Shown.clear();
     }
 
-    // After "\n" and a prompt of promptLength characters were written: the line starts anew.
-    void Restart(int promptLength) {
-        m_Width = std::max(ConsoleWidth(), 1);
-        m_Col0 = promptLength % m_Width;
-        m_Pos = 0;
-        m_Shown.clear();
+    // Draws what stood before the line and the shown line again on a new row, the cursor at
+    // its place: after the shell wrote on the screen while the program was stopped, or below
+    // the rows a resize left as they were.
+    void DrawAgainBelow() {
+        const std::string shown = m_Shown;
+        const uint32_t cursor = m_Pos;
+        StartBelow(m_Before);
+        Render(shown, 0, cursor);
     }
 
     uint32_t Pos() const { return m_Pos; }
@@ -135,7 +177,7 @@ public:
     // it was (within the new width): the prompt and the line are then drawn again below the old
     // rows. Where the cursor's column fits both but its row would differ, the line is drawn again
     // below the old rows of either.
-    void FollowWidth(const char* prompt) {
+    void FollowWidth() {
         const int width = std::max(ConsoleWidth(), 1);
         if (!m_Screen || width == m_Width) {
             return;
@@ -162,11 +204,7 @@ public:
         const long down =
             std::max(end / m_Width - at / m_Width, laidOut ? end / width - at / width : 0);
         ConsoleMoveCursor(static_cast<int>(down), 0);
-        const std::string shown = m_Shown;
-        ConsoleWrite("\n");
-        ConsoleWrite(prompt);
-        Restart(static_cast<int>(std::strlen(prompt)));
-        Render(shown, 0, cursor);
+        DrawAgainBelow();
     }
 
     // Erases the whole shown line; the cursor ends at its start.
@@ -216,6 +254,7 @@ private:
     bool m_Screen = false;
     int m_Width = 80;
     int m_Col0 = 0;
+    std::string m_Before; // what stands on the row before the line
     uint32_t m_Pos = 0;
     std::string m_Shown;
 };
@@ -248,9 +287,7 @@ struct Edit {
 
     // Writes the prompt and the line again on a new row (after a listing).
     void Redraw() {
-        ConsoleWrite("\n");
-        ConsoleWrite(g_Prompt);
-        s_View.Restart(static_cast<int>(std::strlen(g_Prompt)));
+        s_View.StartBelow(g_Prompt);
         cursor = static_cast<uint32_t>(line.size());
         s_View.Render(line, 0, cursor);
     }
@@ -324,15 +361,20 @@ void TabComplete(Edit& e) {
     e.Redraw();
 }
 
-// The terminal changed its size while a key was awaited: the line follows the new width, and
-// the caret cell, which the redraw writes over, is shown again.
-void RedrawAfterResize() {
+// Draws the screen again with redraw; the caret cell, which a redraw writes over, is shown
+// again when it was shown.
+void RedrawKeepingTheCaret(void (*redraw)()) {
     const bool caret = s_CaretShown;
     s_CaretShown = false;
-    s_View.FollowWidth(g_Prompt);
+    redraw();
     if (caret) {
         CaretShow(s_CaretChar);
     }
+}
+
+// The terminal changed its size while a key was awaited: the line follows the new width.
+void RedrawAfterResize() {
+    RedrawKeepingTheCaret([] { s_View.FollowWidth(); });
 }
 
 // A key read while the screen shows the line (or the number prompt) as the view knows it: a
@@ -416,23 +458,18 @@ char CaretCharOf(const Edit& e) {
     return e.cursor < e.line.size() ? e.line[e.cursor] : ' ';
 }
 
-// The line being edited, while ReadLine runs.
-Edit* s_Editing = nullptr;
-
-// The program was stopped and continued while the line was edited: the shell wrote on the
-// screen meanwhile, so the caret cell is gone and the line is drawn again on a row of its own.
+// The program was stopped and continued while the line was edited (the hook is set while
+// ReadLine runs): the shell wrote on the screen meanwhile, so what the editor shows (the line,
+// or the number prompt and its digits) is drawn again on a row of its own after what stood
+// before it.
 void RedrawAfterStop() {
-    if (s_Editing == nullptr) {
-        return;
-    }
-    s_CaretShown = false;
-    s_Editing->Redraw();
-    CaretShow(CaretCharOf(*s_Editing));
+    RedrawKeepingTheCaret([] { s_View.DrawAgainBelow(); });
 }
 
 } // namespace
 
 void ConsoleInit() {
+    ConsoleCountOutput();
     ConsoleShowCursor();
     SetExprHook(nullptr);
     HistoryClear();
@@ -468,10 +505,9 @@ char* ReadLine(char* buffer, uint32_t size, bool withHistory) {
     }
     Edit e;
     e.max = size - 1;
-    s_View.Begin();
+    s_View.Begin(g_Prompt);
     s_TabFlag = false;
     bool listed = false;
-    s_Editing = &e;
     ConsoleSetContinueHook(&RedrawAfterStop);
     CaretShow(' ');
     for (;;) {
@@ -553,7 +589,6 @@ char* ReadLine(char* buffer, uint32_t size, bool withHistory) {
         CaretShow(CaretCharOf(e));
     }
     ConsoleSetContinueHook(nullptr);
-    s_Editing = nullptr;
     if (!listed) {
         s_View.MoveTo(static_cast<uint32_t>(e.line.size()));
     }

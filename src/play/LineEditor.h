@@ -48,8 +48,9 @@ enum HistoryMode : int {
     kHistoryNewest = 5,   // the newest entry (PgDn)
 };
 
-// Makes the cursor visible, removes the argument parsers' expression hook and empties the
-// history.
+// Counts what the program writes to the screen from here on (so that a line knows where it
+// begins), makes the cursor visible, removes the argument parsers' expression hook and empties
+// the history. Called at start, before any output.
 void ConsoleInit();
 
 // ReadLine with history: the prompt's reader.

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -150,6 +152,40 @@ TEST(ConsoleTerminal, LoneEscapesUnknownSequencesAndPlainKeys) {
         // Raw 0 and 224 bytes name no key: they must not make a prefix of the next key
         // ("H" after them is no Up).
         {"raw 0 and 224 bytes", std::string("\0H\xE0K", 4), {'H', 'K'}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TerminalKeysOf(c.bytes), c.keys) << c.name;
+    }
+}
+
+TEST(ConsoleTerminal, CursorReportsAreNoKeysAndOddModifiersAreKeysOfTheirOwn) {
+    const int E = kConsolePrefixExtended, F = kConsolePrefixFunction;
+    const std::vector<int> unknown{E, kConsoleKeyUnknown};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<int> keys;
+    };
+    const Case cases[] = {
+        // A report that came too late, below the top row: at column 1 (once plain F3), 9 (F3
+        // with Meta), 17 and 40 (modifiers above Meta), and at the top row's first column.
+        {"late report, column 1", "\x1b[5;1Rq", {'q'}},
+        {"late report, column 9", "\x1b[5;9Rq", {'q'}},
+        {"late report, column 17", "\x1b[12;17Rq", {'q'}},
+        {"late report, column 40", "\x1b[24;40Rq", {'q'}},
+        {"late report, top row, column 1", "\x1b[1;1Rq", {'q'}},
+        // F3 with modifiers comes as a report from the top row would, when none is owed.
+        {"Shift+F3", "\x1b[1;2R", {F, 86}},
+        {"Ctrl+F3", "\x1b[1;5R", {F, 96}},
+        {"plain F3", "\x1bOR", {F, 61}},
+        // Meta, or a modifier above it, on a function key: no key the console has a code for.
+        {"Meta+F3", "\x1b[1;9R", unknown},
+        {"Meta+F7", "\x1b[18;9~", unknown},
+        {"Meta+Shift+F1", "\x1b[1;10P", unknown},
+        {"F5 with a modifier above Meta", "\x1b[15;17~", unknown},
+        {"F12 with a modifier above Meta", "\x1b[24;33~", unknown},
+        {"Up with a modifier above Meta", "\x1b[1;17A", unknown},
+        {"Del with Meta and one above", "\x1b[3;25~", unknown},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TerminalKeysOf(c.bytes), c.keys) << c.name;
@@ -343,6 +379,83 @@ TEST(ConsoleTerminal, CursorColumnFromTheTerminalsReportKeepsTypedKeys) {
         return 0;
     });
     ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Reads what the program wrote on the pty until text was written count times in all; false
+// when it never was.
+bool WaitWritten(const Pty& pty, std::string& written, const std::string& text, int count = 1) {
+    auto seen = [&] {
+        int n = 0;
+        for (size_t at = written.find(text); at != std::string::npos;
+             at = written.find(text, at + 1)) {
+            ++n;
+        }
+        return n >= count;
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!seen()) {
+        pollfd p{pty.master, POLLIN, 0};
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            return false;
+        }
+        if (poll(&p, 1, 10) > 0) {
+            char buffer[256];
+            const ssize_t n = read(pty.master, buffer, sizeof buffer);
+            if (n > 0) {
+                written.append(buffer, static_cast<size_t>(n));
+            }
+        }
+    }
+    return true;
+}
+
+TEST(ConsoleTerminal, AReportThatComesLateIsNoKeyAndTheNextQuestionSkipsIt) {
+    Pty pty;
+    ASSERT_TRUE(pty.Ok());
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pty.slave, STDIN_FILENO);
+        dup2(pty.slave, STDOUT_FILENO);
+        ConsoleSetInputForTesting(nullptr, 0);
+        ConsoleSetScreenForTesting(nullptr, 0, 0);
+        auto say = [](const char* text) {
+            std::fputs(text, stdout);
+            std::fflush(stdout);
+        };
+        if (ConsoleCursorColumn() != -1) {
+            _exit(2);
+        }
+        say("late\n");
+        // Its late report comes first, then the one for this question.
+        if (ConsoleCursorColumn() != 11) {
+            _exit(3);
+        }
+        if (ConsoleCursorColumn() != -1) {
+            _exit(4);
+        }
+        say("late\n");
+        // The late report, from the top row (as Ctrl+F3 would come), is no key waiting.
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        if (poll(&p, 1, 20000) != 1 || ConsoleKbhit()) {
+            _exit(5);
+        }
+        say("none\n");
+        // A report that is owed no more, below the top row, is no key either.
+        _exit(ConsoleGetch() == 'k' ? 0 : 6);
+    }
+    std::string written;
+    EXPECT_TRUE(WaitWritten(pty, written, "late"));
+    EXPECT_TRUE(WaitWritten(pty, written, "\x1b[6n", 2));
+    pty.Type("\x1b[3;7R\x1b[3;12R");
+    EXPECT_TRUE(WaitWritten(pty, written, "late", 2));
+    pty.Type("\x1b[1;5R");
+    EXPECT_TRUE(WaitWritten(pty, written, "none"));
+    pty.Type("\x1b[4;2Rk");
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

@@ -37,6 +37,8 @@ TEST(KeyName, NamesOfKeys) {
         {std::string("\xe0H") + "\xe0\x10" + "x", "UP UNKNOWN x <end>"},
         // Function keys come as 0 and a code: the code belongs to the same key.
         {std::string("\0;", 2) + std::string("\0S", 2) + "x", "UNKNOWN DEL x <end>"},
+        // The console's code for a key with modifiers it has no code of its own for.
+        {"\xe0\xff", "UNKNOWN <end>"},
         {"", "<end>"},
         // A prefix whose second code never comes is the end of the input.
         {"a\xe0", "a <end>"},

@@ -136,7 +136,7 @@ pid_t StartEditor(const Pty& pty) {
         dup2(pty.slave, STDOUT_FILENO);
         ConsoleSetInputForTesting(nullptr, 0);
         ConsoleSetScreenForTesting(nullptr, 0, 0);
-        HistoryClear();
+        ConsoleInit(); // as play starts: what is written is counted
         std::fputs("=", stdout);
         char line[256];
         const char* got = ReadCommandLine(line, sizeof line);

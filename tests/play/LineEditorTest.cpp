@@ -167,6 +167,49 @@ TEST_F(LineEditor, TheLineKeepsToItsSizeAndRingsTheBell) {
     }
 }
 
+// The rows a screen of width columns shows for text written from column 0, trailing blanks cut.
+std::string WrappedRows(const std::string& text, int width) {
+    std::string rows;
+    for (size_t i = 0; i < text.size(); i += width) {
+        std::string row = text.substr(i, width);
+        row.erase(row.find_last_not_of(' ') + 1);
+        rows += (i ? "\n" : "") + row;
+    }
+    return rows;
+}
+
+TEST_F(LineEditor, TheLineBeginsAfterWhatWasWrittenWhetherTheTerminalAnswersOrNot) {
+    // Edits across the wrap of a 20-column screen: Left 21 times, Backspace, "MID", Home, "p".
+    const std::string keys =
+        "rint \"abcdefghijklmnopqrstuvwxyz\"" + Repeat(LEFT, 21) + BS + "MID" + HOME + "p";
+    const std::string line = "print \"abcdeMIDghijklmnopqrstuvwxyz\"";
+    // Written before the line: nothing, the prompt, output without a line end, a question, a
+    // full row (the cursor waits to wrap), and more than a row.
+    const std::string befores[] = {
+        "", "=", "abc", "Name? ", std::string(19, 'x'), std::string(20, 'x'), std::string(25, 'x')};
+    for (const std::string& before : befores) {
+        // The column the terminal answers (as xterm does: the last column while the cursor
+        // waits to wrap), or no answer.
+        VirtualScreen written(20);
+        written.Feed(before);
+        for (int answer : {-1, written.CursorColumn()}) {
+            SCOPED_TRACE(before + ", answer " + std::to_string(answer));
+            ConsoleSetInputForTesting(keys.data(), static_cast<unsigned>(keys.size()));
+            std::string out;
+            ConsoleSetScreenForTesting(&out, 20, answer);
+            ConsoleWrite(before.c_str());
+            char buffer[256];
+            const char* got = ReadLine(buffer, sizeof buffer, false);
+            ConsoleSetScreenForTesting(nullptr, 0, 0);
+            ASSERT_NE(got, nullptr);
+            EXPECT_EQ(std::string(got), line);
+            VirtualScreen screen(20);
+            screen.Feed(out);
+            EXPECT_EQ(screen.Text(), WrappedRows(before + line, 20));
+        }
+    }
+}
+
 TEST_F(LineEditor, PlainOutputEchoesTheLineForTranscripts) {
     EditRun r = Read("r 0\r");
     EXPECT_EQ(r.out, "r 0\n");

@@ -22,6 +22,7 @@ import board_controls  # noqa: E402
 
 PLAY = None
 EDITOR_TTY = None
+RELAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "report_relay.py")
 
 POLL_TRIES = 300
 POLL_PAUSE = 0.05
@@ -66,8 +67,13 @@ class Pane:
     def screen(self):
         return self.tmux("capture-pane", "-p", "-t", "t")
 
-    def rows(self):
-        rows = [r.rstrip() for r in self.screen().split("\n")]
+    def rows(self, joined=False):
+        """The rows of the screen and of the history above it, without trailing blanks and
+        trailing empty rows; joined: each row the terminal wrapped joined with the next, one
+        entry a line as written."""
+        extra = ["-J"] if joined else []
+        screen = self.tmux("capture-pane", "-p", "-S", "-", *extra, "-t", "t")
+        rows = [r.rstrip() for r in screen.split("\n")]
         while rows and not rows[-1]:
             rows.pop()
         return rows
@@ -205,7 +211,7 @@ class PlayPrompt(PaneTest):
 
 def wrapped(text, width):
     """The rows that a terminal of the given width shows for text written from column 0."""
-    return [text[i:i + width] for i in range(0, len(text), width)] or [""]
+    return [text[i:i + width].rstrip() for i in range(0, len(text), width)] or [""]
 
 
 # Cursor and editing keys as tmux names them; with a modifier each is a key of its own.
@@ -214,21 +220,32 @@ MODIFIED_KEYS = [mod + key for mod in ("C-", "S-", "M-") for key in EDITING_KEYS
 
 
 class PlayFollowsTheWidth(PaneTest):
-    """The screen shows the line that Enter runs while the terminal changes its width."""
+    """The screen shows the line that Enter runs while the terminal changes its width. Each
+    check is of the whole screen: a line shown twice would show."""
 
     TEXT = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghEND"
 
     def setUp(self):
-        self.pane = self.open_pane(shlex.quote(PLAY) + " /nocard", width=100, height=30,
+        self.start(100)
+
+    def start(self, width):
+        self.pane = self.open_pane(shlex.quote(PLAY) + " /nocard", width=width, height=30,
                                    env={"Q3VSIM_DIR": self.board_folder()})
         self.pane.wait_last("=")
+        # What play wrote before its prompt, a line at a time: tmux wraps it anew at each width.
+        self.banner = self.pane.rows(joined=True)[:-1]
+
+    def expect_screen(self, lines, width, what):
+        """Until the whole screen is the banner and then lines, each wrapped at width."""
+        expected = [row for line in self.banner + lines for row in wrapped(line, width)]
+        self.pane.wait_for(lambda rows: rows == expected,
+                           "%s at %d columns: %r" % (what, width, expected))
 
     def expect_line(self, line, width):
-        self.pane.wait_tail(wrapped("=" + line, width), "the line at %d columns" % width)
+        self.expect_screen(["=" + line], width, "the line")
 
     def expect_printed(self, line, width):
-        self.pane.wait_tail(wrapped("=" + line, width) + wrapped(self.TEXT, width) + ["="],
-                            "the line and what it printed at %d columns" % width)
+        self.expect_screen(["=" + line, self.TEXT, "="], width, "the line and what it printed")
 
     def test_a_resize_at_the_empty_prompt(self):
         line = 'print "%s"' % self.TEXT
@@ -242,7 +259,8 @@ class PlayFollowsTheWidth(PaneTest):
         # The line lacks its first letter; Home and "p" after the resize put it there.
         for before, after in ((100, 40), (40, 100), (100, 60), (60, 200)):
             with self.subTest(before=before, after=after):
-                self.pane.resize(before)
+                self.pane.close()
+                self.start(before)
                 line = 'rint "%s"' % self.TEXT
                 self.pane.type(line)
                 self.expect_line(line, before)
@@ -280,6 +298,235 @@ class PlayFollowsTheWidth(PaneTest):
                 self.pane.wait_last("=calc 2|3")
                 self.pane.keys("Escape")
                 self.pane.wait_last("=")
+
+
+class SlowLink:
+    """The link of report_relay.py between tmux and a program: "never" drops the terminal's
+    answers to the question for the cursor position, "late" holds each back for 500 ms, longer
+    than play waits for it, "in time" passes them on at once. Its log tells how many questions
+    were asked and what became of their answers."""
+
+    HOLD_MS = {"late": 500, "in time": 0}
+
+    def __init__(self, folder, kind):
+        self.log = os.path.join(folder, "relay.log")
+        self.kind = kind
+
+    def command(self, program):
+        mode = ["hold", str(self.HOLD_MS[self.kind])] if self.kind in self.HOLD_MS else ["drop", "0"]
+        words = [sys.executable, RELAY, self.log] + mode + ["--"]
+        return " ".join(shlex.quote(w) for w in words) + " " + program
+
+    def events(self):
+        try:
+            with open(self.log) as f:
+                return f.read().split()
+        except FileNotFoundError:
+            return []
+
+    def asked(self):
+        return self.events().count("asked")
+
+    def answered(self):
+        """Every question's answer came to the program, or was dropped."""
+        events = self.events()
+        return events.count("asked") == events.count("dropped") + events.count("released")
+
+
+class SlowLinkTest(PaneTest):
+    """play over a slow link, at 40 and 100 columns, with answers that never come or come late.
+    Each check is of the rows from where the line begins: joined, they are what stands before
+    the line and the line that Enter runs."""
+
+    LINKS = [(width, kind) for width in (40, 100) for kind in ("never", "late")]
+
+    def start(self, width, kind, program=None):
+        folder = self.board_folder()
+        self.link = SlowLink(folder, kind)
+        program = program or shlex.quote(PLAY) + " /nocard"
+        self.pane = self.open_pane(self.link.command(program), width=width, height=40,
+                                   env={"Q3VSIM_DIR": folder})
+        return self.pane
+
+    def settle(self):
+        """Until every answer asked for came to play or was dropped."""
+        self.pane.wait_for(lambda rows: self.link.answered(), "every answer passed on")
+
+    def type_over_link(self, text, first, before):
+        """Types text in two pieces: the second after every answer came or was dropped, so
+        that play took any late answer before it; then until the rows from first on show
+        before and text."""
+        cut = len(text) // 2
+        self.pane.type(text[:cut])
+        self.expect_from(first, before + text[:cut])
+        self.settle()
+        self.pane.type(text[cut:])
+        self.expect_from(first, before + text)
+
+    def expect_from(self, first, text):
+        """Until the rows from first on, joined, are text (a blank at the end of a row kept)."""
+        def shown(rows):
+            screen = self.pane.tmux("capture-pane", "-p", "-N", "-S", "-", "-t", "t")
+            return "".join(screen.split("\n")[first:]).rstrip() == text.rstrip()
+        return self.pane.wait_for(shown, "from row %d on: %r" % (first, text))
+
+    def prompt_row(self):
+        """The row of the prompt: the last row."""
+        rows = self.pane.wait_last("=")
+        return len(rows) - 1
+
+    def enter(self, text, first, before):
+        self.type_over_link(text, first, before)
+        self.pane.keys("Enter")
+
+
+def edited(text, keys):
+    """The line that typing text and then the keys (named as tmux names them, or text) gives."""
+    line, cursor = text, len(text)
+    for key in keys:
+        if key == "Left":
+            cursor = max(cursor - 1, 0)
+        elif key == "Home":
+            cursor = 0
+        elif key == "BSpace":
+            line, cursor = line[:cursor - 1] + line[cursor:], cursor - 1
+        else:
+            line, cursor = line[:cursor] + key + line[cursor:], cursor + len(key)
+    return line
+
+
+class PlayOverASlowLink(SlowLinkTest):
+    def test_an_edited_line_shows_as_it_runs(self):
+        text = "abcdefghijklmnopqrstuvwxyz0123456789"
+        typed = 'rint "%s\\n"' % text
+        keys = ["Left"] * 21 + ["BSpace", "MID", "Home", "p"]
+        line = edited(typed, keys)
+        printed = edited(text, ["Left"] * 18 + ["BSpace", "MID"])
+        for width, kind in self.LINKS:
+            with self.subTest(width=width, link=kind):
+                self.start(width, kind)
+                # An entry in the history: an answer taken for F3 would bring it back.
+                self.enter("calc 1", self.prompt_row(), "=")
+                first = self.prompt_row()
+                self.type_over_link(typed, first, "=")
+                self.pane.keys(*keys[:22])
+                self.pane.type("MID")
+                self.pane.keys("Home")
+                self.pane.type("p")
+                self.expect_from(first, "=" + line)
+                self.pane.keys("Enter")
+                rows = self.pane.wait_last("=")
+                self.assertEqual(rows[-3:-1], [printed, ""])
+                self.pane.close()
+
+    def test_without_the_prompt_and_after_output_without_a_line_end(self):
+        answer = "Anne-Marie-Louise-Charlotte-Dupont-Durand-de-la-Tour"
+        for width, kind in self.LINKS:
+            with self.subTest(width=width, link=kind):
+                self.start(width, kind)
+                self.enter("verbose cmd=off", self.prompt_row(), "=")
+                rows = self.pane.wait_row("VERBOSE = CMD:OFF OUT:ON SET:ON")
+                # No prompt: the line begins at the start of the row.
+                first = rows.index("VERBOSE = CMD:OFF OUT:ON SET:ON") + 1
+                self.enter("calc 5", first, "")
+                rows = self.pane.wait_row("5h (5t)")
+                # After "abc" without a line end: the line begins after it.
+                self.enter('print "abc"', len(rows), "")
+                rows = self.pane.wait_row("abc")
+                self.enter("calc 6", len(rows) - 1, "abc")
+                rows = self.pane.wait_row("6h (6t)")
+                # INPUT LINE after a question without a line end.
+                self.enter('print "Name? "; $n = input line; print "got [" $n "]\\n"', len(rows),
+                           "")
+                rows = self.pane.wait_row("Name?")
+                self.enter(answer, len(rows) - 1, "Name? ")
+                self.pane.wait_text("got [%s]" % answer)
+                self.pane.close()
+
+    def test_an_answer_after_a_full_row(self):
+        # The question fills the row: the cursor waits in the last column to wrap, where tmux
+        # reports the column after the last. The answer begins on the next row.
+        for width, kind in self.LINKS + [(40, "in time"), (100, "in time")]:
+            with self.subTest(width=width, link=kind):
+                self.start(width, kind)
+                question = ("0123456789" * 10)[:width]
+                self.enter('print "%s"; $n = input line; print "<" $n ">\\n"' % question,
+                           self.prompt_row(), "=")
+                rows = self.pane.wait_row(question)
+                answer = "abcdefghijklmnopqrstuvwxyz" * 2
+                self.enter(answer, len(rows), "")
+                self.pane.wait_text("<%s>" % answer)
+                self.pane.close()
+
+    def test_a_resize_while_a_line_is_edited(self):
+        text = "abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz"
+        typed = 'rint "%s"' % text
+        for width, kind in self.LINKS:
+            with self.subTest(width=width, link=kind):
+                self.start(width, kind)
+                self.enter("calc 1", self.prompt_row(), "=")
+                first = self.prompt_row()
+                self.type_over_link(typed, first, "=")
+                asked = self.link.asked()
+                self.pane.resize(140 - width)
+                # The editor asks where the cursor went; the answer never comes, or comes late.
+                self.pane.wait_for(lambda rows: self.link.asked() > asked, "a question")
+                self.settle()
+                self.pane.keys("Home")
+                self.pane.type("p")
+                rows = self.pane.wait_for(lambda rows: rows[-1].endswith('z"'), "the line")
+                first = max(i for i, row in enumerate(rows) if row.startswith("="))
+                self.expect_from(first, "=p" + typed)
+                # The line shows once: the rows before it are as they were.
+                self.assertEqual(sum(row.startswith("=rint") or row.startswith("=print")
+                                     for row in rows), 1)
+                self.pane.keys("Enter")
+                self.pane.wait_text(text + "=")
+                self.pane.close()
+
+
+class PlayInAShellOverASlowLink(SlowLinkTest):
+    """Ctrl+Z and fg while play edits a line: the screen shows what Enter does."""
+
+    def start_play(self):
+        self.start(40, "never", "env PS1='$ ' bash --norc --noprofile -i")
+        self.pane.wait_last("$")
+        self.pane.type(shlex.quote(PLAY) + " /nocard")
+        self.pane.keys("Enter")
+
+    def stop_and_go_on(self):
+        self.pane.keys("C-z")
+        self.pane.wait_last("$")
+        self.pane.type("fg")
+        self.pane.keys("Enter")
+
+    def test_number_mode_is_drawn_again(self):
+        self.start_play()
+        self.enter("calc 1", self.prompt_row(), "=")
+        self.enter("calc 2", self.prompt_row(), "=")
+        self.type_over_link("calc 33", self.prompt_row(), "=")
+        self.pane.keys("F9", "0")
+        self.pane.wait_last("=Enter Command Number: 0")
+        self.stop_and_go_on()
+        self.pane.wait_last("=Enter Command Number: 0")
+        self.pane.keys("Enter")
+        self.pane.wait_last("=calc 1")
+        self.pane.keys("Enter")
+        self.pane.wait_row("1h (1t)")
+
+    def test_an_answer_is_drawn_again_after_its_question(self):
+        self.start_play()
+        self.enter('print "Name? "; $n = input line; print "got [" $n "]\\n"',
+                   self.prompt_row(), "=")
+        rows = self.pane.wait_last("Name?")
+        self.type_over_link("Ann", len(rows) - 1, "Name? ")
+        self.stop_and_go_on()
+        self.pane.wait_last("Name? Ann")
+        self.pane.keys("Left")
+        self.pane.type("i")
+        self.pane.wait_last("Name? Anin")
+        self.pane.keys("Enter")
+        self.pane.wait_row("got [Anin]")
 
 
 class PlayInAShell(PaneTest):
