@@ -119,25 +119,18 @@ uint32_t ChipDef::WriteHclDataSource(char* buffer, uint32_t size, const ExportOp
                 "        // after the end of the list: initialization never reaches them, kept as "
                 "the block holds them\n";
         }
-        const std::string name = GetRegisterLabel(entry.Index, false, 0x20);
+        const std::string label = exportpairs::PairLabel(*this, pos, 0x20);
         const int digits = static_cast<int>(GetRegisterValueWidth(entry.Index, false));
-        if (pos == regs.End) {
-            Appendf(out, "        { %s0x%0*X }%s\n", Pad(38, ",", "%s", name.c_str()).c_str(),
-                    digits, entry.Value, comma);
-        } else if (!exportpairs::IsProductRegister(*this, pos)) {
+        // registers.h names neither a pair of no register of the product nor a register the
+        // product reserves: such a pair is written by its number, so that the source compiles,
+        // with its name or the note in a comment.
+        if (!exportpairs::IsProductRegister(*this, pos) || IsRegisterReserved(entry.Index, false)) {
             Appendf(
                 out, "        { %s0x%0*X }%s // %s\n",
                 Pad(38, ",", "0x%0*X", static_cast<int>(m_DefaultIndexWidth), entry.Index).c_str(),
-                digits, entry.Value, comma, exportpairs::PairLabel(*this, pos, 0x20).c_str());
-        } else if (IsRegisterReserved(entry.Index, false)) {
-            // The register header leaves the product's reserved registers out: such a register
-            // is written by its number, so that the source compiles, with its name in a comment.
-            Appendf(
-                out, "        { %s0x%0*X }%s // %s\n",
-                Pad(38, ",", "0x%0*X", static_cast<int>(m_DefaultIndexWidth), entry.Index).c_str(),
-                digits, entry.Value, comma, name.c_str());
+                digits, entry.Value, comma, label.c_str());
         } else {
-            Appendf(out, "        { %s0x%0*X }%s\n", Pad(38, ",", "%s", name.c_str()).c_str(),
+            Appendf(out, "        { %s0x%0*X }%s\n", Pad(38, ",", "%s", label.c_str()).c_str(),
                     digits, entry.Value, comma);
         }
     }

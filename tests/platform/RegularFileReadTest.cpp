@@ -35,19 +35,22 @@ struct ReadCase {
 };
 
 // The read of path on a thread of its own: when it waits (a named pipe opened for reading
-// waits for a writer), a writer opened here lets it go, and the case fails.
+// waits for a writer), a writer opened on pipe and closed at once lets it go to the pipe's end,
+// and the case fails.
 bool ReadWithoutWaiting(const std::string& path, std::vector<std::uint8_t>& bytes,
-                        FileRefusal& refusal, bool& ok) {
-    auto reading = std::async(std::launch::async,
-                              [&] { ok = ReadRegularFile(path, kBound, 0, bytes, refusal); });
+                        FileRefusal& refusal, bool& ok,
+                        const FileReadCalls& calls = PosixFileReadCalls(),
+                        const std::string& pipe = {}) {
+    auto reading = std::async(
+        std::launch::async, [&] { ok = ReadRegularFile(path, kBound, 0, bytes, refusal, calls); });
     if (reading.wait_for(std::chrono::seconds(10)) == std::future_status::ready) {
         return true;
     }
-    const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-    reading.wait();
+    const int writer = ::open((pipe.empty() ? path : pipe).c_str(), O_WRONLY | O_NONBLOCK);
     if (writer >= 0) {
         ::close(writer);
     }
+    reading.wait();
     return false;
 }
 
@@ -101,6 +104,28 @@ TEST(RegularFileRead, OnlyRegularFilesWithinTheBoundAreRead) {
         EXPECT_EQ(bytes.size(), c.Size) << c.Name;
     }
     ::close(sock);
+}
+
+// A name that stands for a named pipe by the time it is opened (replaced after its type was
+// checked) is opened without waiting and refused by what it is then.
+TEST(RegularFileRead, ANameThatBecomesAPipeIsRefusedWithoutWaiting) {
+    q3vtest::TempFolder temp("q3v-regular-swap");
+    ASSERT_FALSE(temp.Path().empty());
+    const std::string path = temp.Path() + "/a.ini";
+    const std::string pipe = temp.Path() + "/pipe.ini";
+    std::ofstream(path, std::ios::binary) << "[s]\nk=v\n";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    FileReadCalls swapped = PosixFileReadCalls();
+    swapped.Open = [pipe, open = swapped.Open](const char*, int flags) {
+        return open(pipe.c_str(), flags);
+    };
+    std::vector<std::uint8_t> bytes;
+    FileRefusal refusal;
+    bool ok = true;
+    ASSERT_TRUE(ReadWithoutWaiting(path, bytes, refusal, ok, swapped, pipe)) << "it waited";
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(refusal.What, Kind::NotRegular);
+    EXPECT_TRUE(bytes.empty());
 }
 
 TEST(RegularFileRead, RefusalsSayWhatTheFileIs) {

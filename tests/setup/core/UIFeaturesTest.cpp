@@ -328,9 +328,12 @@ TEST_F(UIFixture, ATemplateFileThatIsNoRegularFileIsRefusedAtOnce) {
                                   model.GetDiagnosticText());
         });
         if (loading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // A writer that comes and goes lets the waiting model go on to the pipe's end.
             const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                ::close(writer);
+            }
             loading.wait();
-            ::close(writer);
             ADD_FAILURE() << kind << ": the model waited for the file";
             continue;
         }

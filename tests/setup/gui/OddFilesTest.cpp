@@ -22,7 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // While it lives, a named pipe that a command opens and waits on is given a writer after a
-// while, so that a test of a command that waits fails instead of hanging.
+// while, closed at once, so that the command goes on to the pipe's end: a command that waits
+// fails its test (Waited) instead of hanging it.
 class PipeWatch {
 public:
     explicit PipeWatch(std::string path) : m_Path(std::move(path)) {
@@ -31,24 +32,35 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
             if (!m_Done) {
-                m_Writer = ::open(m_Path.c_str(), O_WRONLY | O_NONBLOCK);
+                m_Waited = true;
+                const int writer = ::open(m_Path.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) {
+                    ::close(writer);
+                }
             }
         });
     }
-    ~PipeWatch() {
-        m_Done = true;
-        m_Thread.join();
-        if (m_Writer >= 0) {
-            ::close(m_Writer);
-        }
-    }
+    ~PipeWatch() { Stop(); }
     PipeWatch(const PipeWatch&) = delete;
     PipeWatch& operator=(const PipeWatch&) = delete;
 
+    // Whether the watch had to let a waiting command go.
+    [[nodiscard]] bool Waited() {
+        Stop();
+        return m_Waited;
+    }
+
 private:
+    void Stop() {
+        m_Done = true;
+        if (m_Thread.joinable()) {
+            m_Thread.join();
+        }
+    }
+
     std::string m_Path;
     std::atomic<bool> m_Done{false};
-    int m_Writer = -1;
+    std::atomic<bool> m_Waited{false};
     std::thread m_Thread;
 };
 
@@ -108,10 +120,9 @@ private slots:
         for (const auto& c : cases) {
             m_Typed = QString::fromStdString(c.Path);
             m_Ui.Messages.clear();
-            {
-                PipeWatch watch(fifo);
-                QVERIFY(m_Ui.ClickFileItem(c.Command));
-            }
+            PipeWatch watch(fifo);
+            QVERIFY(m_Ui.ClickFileItem(c.Command));
+            QVERIFY2(!watch.Waited(), c.Path.c_str());
             if (c.Message.isEmpty()) {
                 QCOMPARE(m_Ui.Messages, QStringList{});
                 QCOMPARE(m_FolderShown, m_Typed);
