@@ -595,6 +595,12 @@ private:
         TypeInto(value, "1A"); // not decimal
         QCOMPARE(m_Recorder.Beeps.size(), size_t(2));
         QCOMPARE(value->text(), QString("10"));
+        TypeInto(value, "4294967306"); // too wide for 32 bits, never the 10 it would wrap to
+        QCOMPARE(m_Recorder.Beeps.size(), size_t(3));
+        QCOMPARE(value->text(), QString("10"));
+        TypeInto(value, "268435456"); // past the data bits
+        QCOMPARE(m_Recorder.Beeps.size(), size_t(4));
+        QCOMPARE(Rows(list), (QStringList{"COMMAND 2Ah  ( Reset )", "PARAM 05h", "DELAY 10"}));
 
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(0)).center());
