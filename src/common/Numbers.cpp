@@ -104,14 +104,19 @@ bool GetNumberRadix(const char* text, size_t len, uint32_t defaultRadix, uint32_
     return false;
 }
 
-uint32_t StrToNumN(const char* text, size_t len, uint32_t radix) {
-    if (!text) {
-        return 0;
-    }
-    if (!Q3V_ASSERT_TEXT(IsSupportedRadix(radix), "false")) {
-        return 0;
-    }
-    uint32_t value = 0;
+namespace {
+
+// A number text converted: its value modulo 2^32, and whether the digits fit in 32 bits.
+struct Conversion {
+    uint32_t Value = 0;
+    bool Fits = true;
+};
+
+// The conversion of StrToNumN: "_" skipped, any other character that is no digit of radix
+// ends it. radix must be supported.
+Conversion Convert(const char* text, size_t len, uint32_t radix) {
+    Conversion conversion;
+    uint64_t exact = 0; // held while it fits in 32 bits
     for (size_t i = 0; len == 0 || i < len; ++i) {
         const char c = text[i];
         if (c == '_') {
@@ -121,9 +126,25 @@ uint32_t StrToNumN(const char* text, size_t len, uint32_t radix) {
         if (d < 0) {
             break;
         }
-        value = value * radix + static_cast<uint32_t>(d);
+        conversion.Value = conversion.Value * radix + static_cast<uint32_t>(d);
+        if (conversion.Fits) {
+            exact = exact * radix + static_cast<uint64_t>(d);
+            conversion.Fits = exact <= UINT32_MAX;
+        }
     }
-    return value;
+    return conversion;
+}
+
+} // namespace
+
+uint32_t StrToNumN(const char* text, size_t len, uint32_t radix) {
+    if (!text) {
+        return 0;
+    }
+    if (!Q3V_ASSERT_TEXT(IsSupportedRadix(radix), "false")) {
+        return 0;
+    }
+    return Convert(text, len, radix).Value;
 }
 
 uint32_t StrToNum(const char* text, uint32_t radix) {
@@ -138,22 +159,11 @@ bool StrToNumChecked(const char* text, size_t len, uint32_t radix, uint32_t* val
     if (!Q3V_ASSERT_TEXT(IsSupportedRadix(radix), "false")) {
         return false;
     }
-    uint64_t wide = 0;
-    for (size_t i = 0; len == 0 || i < len; ++i) {
-        const char c = text[i];
-        if (c == '_') {
-            continue;
-        }
-        const int d = DigitValue(c, radix);
-        if (d < 0) {
-            break;
-        }
-        wide = wide * radix + static_cast<uint64_t>(d);
-        if (wide > UINT32_MAX) {
-            return false;
-        }
+    const Conversion conversion = Convert(text, len, radix);
+    if (!conversion.Fits) {
+        return false;
     }
-    *value = static_cast<uint32_t>(wide);
+    *value = conversion.Value;
     return true;
 }
 

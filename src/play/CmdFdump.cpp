@@ -62,15 +62,6 @@ struct FdumpRequest {
     bool Pgm = false;
 };
 
-// Whether length bytes from start lie within the area: display memory's address space, or for
-// registers every 32-bit index (as X and FLOAD take them), so that the indices never wrap.
-bool InAreaSpace(FileArea area, uint32_t start, uint32_t length) {
-    if (area == FileArea::kReg) {
-        return uint64_t{start} + length <= uint64_t{UINT32_MAX} + 1;
-    }
-    return memcmd::InAddressSpace(start, length);
-}
-
 // A decimal option value above 0.
 bool PositiveDecimal(const char* text, uint32_t* value) {
     return ParseNumber(text, 10, value) == 0 && *value != 0;
@@ -88,7 +79,7 @@ bool ParseOptions(int32_t argc, char** argv, FdumpRequest& r, const char** badWo
             }
             uint32_t length = 0;
             if (ParseEndOperand(word, r.Start, r.Unit, 1, &length) != 0 ||
-                !InAreaSpace(r.Area, r.Start, length)) {
+                !filecmd::InAreaSpace(r.Area, r.Start, length)) {
                 *badWord = nullptr;
                 return PlayPrint(CAT_ERR, "ERROR: '%s' isn't a valid end address or length.\n",
                                  word);

@@ -169,9 +169,15 @@ uint32_t RunFload(FloadRequest& r, FILE* file, std::string* badWord) {
     if (r.Length == 0 && !empty) {
         return FILE_ERROR_READ;
     }
-    if (r.Area != FileArea::kReg && !memcmd::InAddressSpace(r.Start, r.Length)) {
+    // Memory takes the whole length from the start on, and so does a register loaded unit by
+    // unit (one index per unit); a register's bursts all go to the start.
+    const bool indexPerUnit = r.Area != FileArea::kReg || !r.Burst;
+    if (indexPerUnit && !filecmd::InAreaSpace(r.Area, r.Start, r.Length)) {
         if (r.LengthWord != nullptr) {
             PlayPrint(CAT_ERR, "ERROR: '%s' isn't a valid end address or length.\n", r.LengthWord);
+        } else if (r.Area == FileArea::kReg) {
+            PlayPrint(CAT_ERR, "ERROR: '%s' is too large for the registers from %Xh.\n",
+                      r.Name.c_str(), r.Start);
         } else {
             PlayPrint(CAT_ERR, "ERROR: '%s' is too large for display memory at %Xh.\n",
                       r.Name.c_str(), r.Start);

@@ -45,6 +45,11 @@ bool TakeStartWord(const char* word, FileArea area, uint32_t* start) {
     return true;
 }
 
+bool InAreaSpace(FileArea area, uint32_t start, uint32_t length) {
+    const uint64_t end = uint64_t{start} + length;
+    return area == FileArea::kReg ? end <= uint64_t{UINT32_MAX} + 1 : end <= kMemAddressSpace;
+}
+
 bool IsOptionWord(const char* word) {
     return word[0] != '\0' && (word[1] == ':' || word[1] == '=');
 }

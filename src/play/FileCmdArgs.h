@@ -18,6 +18,11 @@ FileArea ParseFileArea(const char* word, bool windows);
 // isn't a valid start address." printed, when it is not.
 bool TakeStartWord(const char* word, FileArea area, uint32_t* start);
 
+// Whether length bytes from start lie within the area: display memory's address space (also
+// for a window), or for registers every 32-bit index (as X takes them), so that indices taken
+// unit by unit from the start never wrap round to 0.
+bool InAreaSpace(FileArea area, uint32_t start, uint32_t length);
+
 // Whether a word is an option: its second character is ":" or "=".
 bool IsOptionWord(const char* word);
 

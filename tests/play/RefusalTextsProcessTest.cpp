@@ -75,6 +75,44 @@ TEST(RefusalTextsProcess, RegisterDumpsTakeEveryIndexXAndFloadTake) {
     }
 }
 
+// A register loaded unit by unit (B=OFF) takes one index per unit from the start on: indices
+// past FFFFFFFFh would wrap round to register 0 and on, so the length, or a whole file, is
+// refused and no register is written. In bursts every unit goes to the start, which is taken.
+TEST(RefusalTextsProcess, RegisterLoadsUnitByUnitNeverWrapToLowIndices) {
+    ASSERT_TRUE(q3vtest::PlayIsBuilt()) << "play is not built in " << Q3V_BINARY_DIR;
+    struct Case {
+        const char* Typed;
+        const char* Error;
+    };
+    // From FFFFFFFEh, 20 units of 16 bits would end at register 24h.
+    const Case cases[] = {
+        {"fload16 f.bin reg fffffffe l14 b=off n=1",
+         "ERROR: 'l14' isn't a valid end address or length.\n"},
+        {"fload16 f.bin reg fffffffe 24 b=off n=1",
+         "ERROR: '24' isn't a valid end address or length.\n"},
+        {"fload16 f.bin reg fffffff0 '*' b=off",
+         "ERROR: 'f.bin' is too large for the registers from FFFFFFF0h.\n"},
+        {"fload f.bin reg ffffffff l2 b=off n=1",
+         "ERROR: 'l2' isn't a valid end address or length.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        const q3vtest::PlayBench bench;
+        bench.WriteFile("f.bin", std::string(64, '\x5A'));
+        const std::string before = bench.Run("x 24").Output;
+        const q3vtest::PlayRun run = bench.Run(c.Typed);
+        EXPECT_EQ(run.Code, 1) << run.Output;
+        EXPECT_TRUE(Contains(run.Output, c.Error)) << run.Output;
+        EXPECT_EQ(bench.Run("x 24").Output, before);
+    }
+    const q3vtest::PlayBench bench;
+    bench.WriteFile("f.bin", std::string(64, '\x5A'));
+    const q3vtest::PlayRun last = bench.Run("fload16 f.bin reg fffffffe L1 b=off n=1");
+    EXPECT_EQ(last.Code, 0) << last.Output;
+    const q3vtest::PlayRun burst = bench.Run("fload16 f.bin reg fffffffe L14 n=1");
+    EXPECT_EQ(burst.Code, 0) << burst.Output;
+}
+
 TEST(RefusalTextsProcess, ATraceThatCannotBeWrittenNamesThePathTried) {
     ASSERT_TRUE(q3vtest::PlayIsBuilt()) << "play is not built in " << Q3V_BINARY_DIR;
     const q3vtest::PlayBench bench;

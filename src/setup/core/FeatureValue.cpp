@@ -180,8 +180,18 @@ bool FeatureValue::AcceptNumber(const std::string& editText) {
 }
 
 bool FeatureValue::AcceptText(const std::string& text) {
+    ChipDefBase& chip = m_Model->GetChipDef();
+    const uint32_t overrideBefore = m_Override != nullptr ? chip.GetFeatureRawValue(m_Override) : 0;
     WriteOverride();
-    return m_Model->GetChipDef().SetFeatureText(m_Feature, text.c_str());
+    if (chip.SetFeatureText(m_Feature, text.c_str())) {
+        return true;
+    }
+    // A text the feature refuses (a frequency too high for 32 bits of Hz) writes nothing, not
+    // even the override, as a refused number.
+    if (m_Override != nullptr) {
+        chip.SetFeatureRawValue(m_Override, overrideBefore);
+    }
+    return false;
 }
 
 std::vector<std::string> FeatureValue::ListRows() {

@@ -60,7 +60,8 @@ public:
     // Checks first; only a number that passes is written, with the override. False: refused.
     bool AcceptNumber(const std::string& editText);
 
-    // Frequencies and texts: the text setter (an empty text sets an empty value).
+    // Frequencies and texts: the override, then the text setter (an empty text sets an empty
+    // value). False when the setter refuses the text: then nothing is written.
     bool AcceptText(const std::string& text);
 
     // Lists and switches: one row per value that exists for the product.

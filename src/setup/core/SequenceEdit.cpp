@@ -121,26 +121,13 @@ bool SequenceEdit::SetValueText(const std::string& text) {
     }
     SequenceEntry& entry = m_Entries[static_cast<size_t>(m_Position)];
     const uint32_t radix = IsDelay(entry.Flags) ? 10 : 16;
-    if (!IsNumberInRadix(text.c_str(), text.size(), radix)) {
+    // A value past the data bits would reach the flags: refused, as one too wide for 32 bits.
+    uint32_t value = 0;
+    if (!IsNumberInRadix(text.c_str(), text.size(), radix) ||
+        !StrToNumChecked(text.c_str(), text.size(), radix, &value) || value > oxHCL_LCD_DATAMASK) {
         return false;
     }
-    // Read in 64 bits: a value past the data bits would otherwise wrap or reach the flags.
-    uint64_t value = 0;
-    for (char c : text) {
-        if (c == '_') {
-            continue;
-        }
-        const uint32_t digit = c <= '9' ? static_cast<uint32_t>(c - '0')
-                                        : static_cast<uint32_t>((c | 0x20) - 'a' + 10);
-        if (digit >= radix) {
-            break; // a closing radix letter
-        }
-        value = value * radix + digit;
-        if (value > oxHCL_LCD_DATAMASK) {
-            return false;
-        }
-    }
-    entry.Value = static_cast<uint32_t>(value);
+    entry.Value = value;
     return true;
 }
 

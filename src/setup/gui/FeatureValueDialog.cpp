@@ -171,7 +171,10 @@ void FeatureValueDialog::accept() {
             return;
         }
     } else if (m_TextEdit != nullptr) {
-        m_Value.AcceptText(m_TextEdit->text().toStdString());
+        if (!m_Value.AcceptText(m_TextEdit->text().toStdString())) {
+            Beep(BeepKind::Default);
+            return;
+        }
     } else {
         m_Value.AcceptListRow(m_List->currentRow());
     }

@@ -150,6 +150,41 @@ private slots:
         QCOMPARE(dialogs.Shown, (QStringList{"203", "217"}));
     }
 
+    // A frequency too high for 32 bits of Hz is refused as the number dialog refuses a number:
+    // OK beeps, the dialog stays open and nothing is written, not even the override switch;
+    // a frequency that fits is then taken.
+    void AFrequencyTooHighKeepsTheTextDialogOpen() {
+        QVERIFY(g_ChipDef.SetFeatureValue("clki", 27000000));
+        QVERIFY(g_ChipDef.SetFeatureRawValue("pllbypass", 0));
+        DialogRecorder dialogs;
+        QStringList seen;
+        dialogs.OnDialog = [this, &seen](QDialog& dialog) {
+            auto& value = static_cast<FeatureValueDialog&>(dialog);
+            if (!ShowActive(dialog)) {
+                return -1;
+            }
+            Click(Control<QPushButton>(dialog, "2515")); // the override switch on
+            Click(Control<QPushButton>(dialog, "2515")); // and off again: its controls back
+            TypeInto(value.TextEdit(), "5000 MHz");
+            Click(Control<QPushButton>(dialog, "2515"));
+            Click(StandardButton(dialog, QDialogButtonBox::Ok));
+            seen << QString::number(dialog.isVisible()) << value.TextEdit()->text()
+                 << QString::number(m_Recorder.Beeps.size())
+                 << QString::number(g_ChipDef.GetFeatureValue("clki"))
+                 << QString::number(g_ChipDef.GetFeatureRawValue("pllbypass"));
+            Screenshot(dialog, "dialog-204-too-high");
+            Click(Control<QPushButton>(dialog, "2515"));
+            TypeInto(value.TextEdit(), "33 MHz");
+            Click(StandardButton(dialog, QDialogButtonBox::Ok));
+            return dialog.result();
+        };
+        QVERIFY(OpenFeatureDialog(nullptr, *m_Model, Item(3)));
+        QCOMPARE(dialogs.Shown, QStringList{"204"});
+        QCOMPARE(seen, (QStringList{"1", "5000 MHz", "1", "27000000", "0"}));
+        QCOMPARE(g_ChipDef.GetFeatureValue("clki"), 33000000u);
+        QCOMPARE(g_ChipDef.GetFeatureRawValue("pllbypass"), 0u);
+    }
+
     // Each dialog's override button names the switch's state and turns the type's controls off
     // while it is on; OK writes the switch, Cancel leaves it.
     void TheOverrideButtonOfEachDialog() {
@@ -560,6 +595,12 @@ private:
         TypeInto(value, "1A"); // not decimal
         QCOMPARE(m_Recorder.Beeps.size(), size_t(2));
         QCOMPARE(value->text(), QString("10"));
+        TypeInto(value, "4294967306"); // too wide for 32 bits, never the 10 it would wrap to
+        QCOMPARE(m_Recorder.Beeps.size(), size_t(3));
+        QCOMPARE(value->text(), QString("10"));
+        TypeInto(value, "268435456"); // past the data bits
+        QCOMPARE(m_Recorder.Beeps.size(), size_t(4));
+        QCOMPARE(Rows(list), (QStringList{"COMMAND 2Ah  ( Reset )", "PARAM 05h", "DELAY 10"}));
 
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(0)).center());
