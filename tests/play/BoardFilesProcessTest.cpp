@@ -302,6 +302,25 @@ TEST(BoardFilesProcess, AFileSwitchedToABoardFileWhileFdumpRepeatsIsNotWrittenTh
     }
 }
 
+// Every exchange with the bridge waits for the board's lock, the bridge's configuration bytes
+// (usbsetup[..]) as much as memory: where no lock can be had (a folder in the lock file's place),
+// each fails with the transport's error instead of running beside the other plays.
+TEST(BoardFilesProcess, WithoutTheLockNoCommandExchangesWithTheBridge) {
+    ASSERT_TRUE(q3vtest::PlayIsBuilt());
+    for (const char* command : {"r16 100", "calc usbsetup[1]", "set usbsetup[1] 13"}) {
+        SCOPED_TRACE(command);
+        const Folders folders;
+        q3vtest::PipedPlay play(folders.Board(), folders.Work());
+        ASSERT_TRUE(Contains(play.Type("w16 100 1234"), "00000100:  1234"));
+        fs::remove(folders.Lock());
+        fs::create_directory(folders.Lock());
+        const std::string output = play.Type(command);
+        EXPECT_TRUE(Contains(output, kUnplugged)) << output;
+        const int code = play.Finish();
+        EXPECT_TRUE(code == 0 || code == 1) << code;
+    }
+}
+
 // Every route that opens a file by name for writing refuses the board's own files, whatever the
 // name that reaches them: the board survives, the file keeps its size, no signal.
 struct WriteRouteCase {
