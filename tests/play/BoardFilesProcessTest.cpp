@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -318,6 +319,49 @@ TEST(BoardFilesProcess, WithoutTheLockNoCommandExchangesWithTheBridge) {
         EXPECT_TRUE(Contains(output, kUnplugged)) << output;
         const int code = play.Finish();
         EXPECT_TRUE(code == 0 || code == 1) << code;
+    }
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// One file never serves as two of a board's files: a lock file that leads to the state file (its
+// mutex would lie in display memory, where any write undoes the lock), or a state file that leads
+// to the lock file, is refused. The running play's next access fails with the transport's error,
+// a new play cannot acquire the board, and neither file is written.
+TEST(BoardFilesProcess, OneFileIsNeverBothTheLockAndTheBoard) {
+    ASSERT_TRUE(q3vtest::PlayIsBuilt());
+    const struct {
+        const char* Name;
+        std::string (Folders::*Link)() const; // made a link to the other file
+        std::string (Folders::*Target)() const;
+    } cases[] = {
+        {"the lock file a link to the state file", &Folders::Lock, &Folders::State},
+        {"the state file a link to the lock file", &Folders::State, &Folders::Lock},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Folders folders;
+        q3vtest::PipedPlay play(folders.Board(), folders.Work());
+        ASSERT_TRUE(Contains(play.Type("w16 100 1234"), "00000100:  1234"));
+        const std::string target = (folders.*c.Target)();
+        const std::string link = (folders.*c.Link)();
+        fs::remove(link);
+        fs::create_symlink(target, link);
+        const std::string before = FileText(target);
+        const std::string output = play.Type("r16 100");
+        EXPECT_TRUE(Contains(output, kUnplugged)) << output;
+        const q3vtest::PlayRun late = q3vtest::RunPlay(folders.Board(), "r16 100");
+        EXPECT_EQ(late.Code, 1) << late.Output;
+        EXPECT_TRUE(Contains(late.Output, "ERROR: Unable to locate the USB adapter\n"))
+            << late.Output;
+        const int code = play.Finish();
+        EXPECT_TRUE(code == 0 || code == 1) << code;
+        const std::string after = FileText(target);
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.substr(0, 4), before.substr(0, 4)) << "the state's memory, the lock's mark";
     }
 }
 
