@@ -5,6 +5,7 @@
 // unserialised; dumps and logs refuse the board's own files, also when their name is switched
 // to one while they write.
 #include "PipedPlay.h"
+#include "support/FileBytes.h"
 #include "support/PlayProcess.h"
 #include "support/SmallDisk.h"
 #include "support/TempFolder.h"
@@ -17,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -322,11 +322,6 @@ TEST(BoardFilesProcess, WithoutTheLockNoCommandExchangesWithTheBridge) {
     }
 }
 
-std::string FileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // One file never serves as two of a board's files: a lock file that leads to the state file (its
 // mutex would lie in display memory, where any write undoes the lock), or a state file that leads
 // to the lock file, is refused. The running play's next access fails with the transport's error,
@@ -350,7 +345,7 @@ TEST(BoardFilesProcess, OneFileIsNeverBothTheLockAndTheBoard) {
         const std::string link = (folders.*c.Link)();
         fs::remove(link);
         fs::create_symlink(target, link);
-        const std::string before = FileText(target);
+        const std::string before = q3vtest::ReadFileText(target);
         const std::string output = play.Type("r16 100");
         EXPECT_TRUE(Contains(output, kUnplugged)) << output;
         const q3vtest::PlayRun late = q3vtest::RunPlay(folders.Board(), "r16 100");
@@ -359,7 +354,7 @@ TEST(BoardFilesProcess, OneFileIsNeverBothTheLockAndTheBoard) {
             << late.Output;
         const int code = play.Finish();
         EXPECT_TRUE(code == 0 || code == 1) << code;
-        const std::string after = FileText(target);
+        const std::string after = q3vtest::ReadFileText(target);
         EXPECT_EQ(after.size(), before.size());
         EXPECT_EQ(after.substr(0, 4), before.substr(0, 4)) << "the state's memory, the lock's mark";
     }
