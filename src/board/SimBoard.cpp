@@ -87,9 +87,19 @@ std::shared_ptr<SimBoard> SimBoard::Attach(const std::string& folder, unsigned n
         error = errno;
         return nullptr;
     }
+    struct stat info {};
+    error = fstat(fd, &info) != 0 ? errno : 0;
+    // Never another of the boards' files: the board's memory over a lock's mutex would undo the
+    // lock (and a driver node's lock is held for as long as the node is open).
+    if (error == 0 && IsBoardFileIn(info, folder, kBoardLockFiles | kDriverNodeLockFiles)) {
+        error = EINVAL;
+    }
+    if (error != 0) {
+        close(fd);
+        return nullptr;
+    }
     // One process at a time checks (and creates) the file's contents.
     flock(fd, LOCK_EX);
-    struct stat info {};
     bool fresh = false;
     if (fstat(fd, &info) != 0) {
         error = errno;

@@ -301,6 +301,16 @@ bool oxAcquireController() {
     return ok;
 }
 
+std::uint8_t oxUsbGetConfigByte(std::uint32_t index) {
+    LockedExchange lock;
+    return oxCsclGetConfigByte(index);
+}
+
+bool oxUsbSetConfigByte(std::uint32_t index, std::uint8_t value) {
+    LockedExchange lock;
+    return oxCsclSetConfigByte(index, value);
+}
+
 bool oxInitializeController() {
     if (s_Acquired == 0) {
         oxAssert("oxInitializeController() called but controller not acquired.");

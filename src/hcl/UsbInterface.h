@@ -45,6 +45,12 @@ const char* oxUsbMisuseText(oxUsbCheckedAccess access, std::uint32_t index);
 // Test support: the next fill cannot have its buffer (as when memory runs out).
 void oxUsbFailNextFillAllocationForTesting();
 
+// The current MGE's bridge configuration byte index (0 to 5) as the bridge reports it, and one
+// byte changed there (the whole table is written back), each under the board lock (without it,
+// the transfers fail with the lock's error, as every access does).
+std::uint8_t oxUsbGetConfigByte(std::uint32_t index);
+bool oxUsbSetConfigByte(std::uint32_t index, std::uint8_t value);
+
 // Slots 0 and 1.
 bool oxAcquireController();
 bool oxInitializeController();

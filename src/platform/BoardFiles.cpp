@@ -11,29 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-bool SameFile(const struct stat& file, const std::string& path) {
-    struct stat other {};
-    return ::stat(path.c_str(), &other) == 0 && other.st_dev == file.st_dev &&
-           other.st_ino == file.st_ino;
-}
-
-// Whether an open file is one of the boards' state, lock or driver node lock files.
-bool IsBoardFile(const struct stat& file) {
-    const std::string folder = SimFolder() + "/";
-    for (unsigned board = 0; board < kSimBoards; ++board) {
-        if (SameFile(file, folder + BoardStateFileName(board)) ||
-            SameFile(file, folder + BoardLockFileName(board)) ||
-            SameFile(file, folder + DriverNodeLockFileName(board))) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 std::FILE* OpenForWriting(const std::string& path, const char* mode) {
     const bool append = mode[0] == 'a';
     const int access = std::strchr(mode, '+') != nullptr ? O_RDWR : O_WRONLY;
@@ -46,7 +23,7 @@ std::FILE* OpenForWriting(const std::string& path, const char* mode) {
     int error = 0;
     if (::fstat(fd, &file) != 0) {
         error = errno;
-    } else if (IsBoardFile(file)) {
+    } else if (IsBoardFileIn(file, SimFolder(), kAllBoardFiles)) {
         error = EPERM;
     } else if (!append && S_ISREG(file.st_mode) && ::ftruncate(fd, 0) != 0) {
         error = errno;

@@ -90,11 +90,15 @@ int LockShared(pthread_mutex_t& mutex, bool wait) {
     return result;
 }
 
-// Opens (creating when missing) a lock file: a regular file, writable.
+// Opens (creating when missing) a lock file: a regular file, writable, and none of the boards'
+// other files (a state file taken for the lock would get the mutex in its display memory, where
+// any write of the board undoes the lock).
 int OpenLockFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const std::string folder = path.substr(0, path.rfind('/'));
     struct stat info {};
-    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+                    IsBoardFileIn(info, folder, kBoardStateFiles | kDriverNodeLockFiles))) {
         ::close(fd);
         errno = EINVAL;
         return -1;

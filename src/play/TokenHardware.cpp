@@ -1,8 +1,8 @@
 // Token access to the hardware and the program's memory: reg[..] (whole registers and
 // bit-fields), disp[..], sys[..], bar[n,..] and usbsetup[..].
 #include "common/Text.h"
-#include "hcl/Cscl.h"
 #include "hcl/HclApi.h"
+#include "hcl/UsbInterface.h"
 #include "play/AccessRefusals.h"
 #include "play/ChipTexts.h"
 #include "play/MemCommands.h"
@@ -279,7 +279,7 @@ uint32_t GetMemory(const char* text, const ParsedToken& token, ExprValue* value,
         number = oxHclReadRaw(space, address, bytes);
         break;
     default:
-        number = oxCsclGetConfigByte(address);
+        number = oxUsbGetConfigByte(address);
         break;
     }
     *value = ExprValue{};
@@ -325,7 +325,7 @@ uint32_t SetMemory(const char* text, const ParsedToken& token, uint32_t number, 
         oxHclWriteRaw(space, address, bytes, written);
         break;
     default:
-        oxCsclSetConfigByte(address, static_cast<uint8_t>(written));
+        oxUsbSetConfigByte(address, static_cast<uint8_t>(written));
         break;
     }
     if (echo) {

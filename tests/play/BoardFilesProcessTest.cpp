@@ -5,6 +5,7 @@
 // unserialised; dumps and logs refuse the board's own files, also when their name is switched
 // to one while they write.
 #include "PipedPlay.h"
+#include "support/FileBytes.h"
 #include "support/PlayProcess.h"
 #include "support/SmallDisk.h"
 #include "support/TempFolder.h"
@@ -299,6 +300,63 @@ TEST(BoardFilesProcess, AFileSwitchedToABoardFileWhileFdumpRepeatsIsNotWrittenTh
         char head[16] = {1};
         state.read(head, sizeof head);
         EXPECT_EQ(std::string(head, sizeof head), std::string(sizeof head, '\0'));
+    }
+}
+
+// Every exchange with the bridge waits for the board's lock, the bridge's configuration bytes
+// (usbsetup[..]) as much as memory: where no lock can be had (a folder in the lock file's place),
+// each fails with the transport's error instead of running beside the other plays.
+TEST(BoardFilesProcess, WithoutTheLockNoCommandExchangesWithTheBridge) {
+    ASSERT_TRUE(q3vtest::PlayIsBuilt());
+    for (const char* command : {"r16 100", "calc usbsetup[1]", "set usbsetup[1] 13"}) {
+        SCOPED_TRACE(command);
+        const Folders folders;
+        q3vtest::PipedPlay play(folders.Board(), folders.Work());
+        ASSERT_TRUE(Contains(play.Type("w16 100 1234"), "00000100:  1234"));
+        fs::remove(folders.Lock());
+        fs::create_directory(folders.Lock());
+        const std::string output = play.Type(command);
+        EXPECT_TRUE(Contains(output, kUnplugged)) << output;
+        const int code = play.Finish();
+        EXPECT_TRUE(code == 0 || code == 1) << code;
+    }
+}
+
+// One file never serves as two of a board's files: a lock file that leads to the state file (its
+// mutex would lie in display memory, where any write undoes the lock), or a state file that leads
+// to the lock file, is refused. The running play's next access fails with the transport's error,
+// a new play cannot acquire the board, and neither file is written.
+TEST(BoardFilesProcess, OneFileIsNeverBothTheLockAndTheBoard) {
+    ASSERT_TRUE(q3vtest::PlayIsBuilt());
+    const struct {
+        const char* Name;
+        std::string (Folders::*Link)() const; // made a link to the other file
+        std::string (Folders::*Target)() const;
+    } cases[] = {
+        {"the lock file a link to the state file", &Folders::Lock, &Folders::State},
+        {"the state file a link to the lock file", &Folders::State, &Folders::Lock},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Folders folders;
+        q3vtest::PipedPlay play(folders.Board(), folders.Work());
+        ASSERT_TRUE(Contains(play.Type("w16 100 1234"), "00000100:  1234"));
+        const std::string target = (folders.*c.Target)();
+        const std::string link = (folders.*c.Link)();
+        fs::remove(link);
+        fs::create_symlink(target, link);
+        const std::string before = q3vtest::ReadFileText(target);
+        const std::string output = play.Type("r16 100");
+        EXPECT_TRUE(Contains(output, kUnplugged)) << output;
+        const q3vtest::PlayRun late = q3vtest::RunPlay(folders.Board(), "r16 100");
+        EXPECT_EQ(late.Code, 1) << late.Output;
+        EXPECT_TRUE(Contains(late.Output, "ERROR: Unable to locate the USB adapter\n"))
+            << late.Output;
+        const int code = play.Finish();
+        EXPECT_TRUE(code == 0 || code == 1) << code;
+        const std::string after = q3vtest::ReadFileText(target);
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.substr(0, 4), before.substr(0, 4)) << "the state's memory, the lock's mark";
     }
 }
 

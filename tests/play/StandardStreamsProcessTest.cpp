@@ -3,6 +3,7 @@
 // lock file), and output that cannot be written is said at exit and fails the run, while a reader
 // that left ends play quietly, as it always did.
 #include "PipedPlay.h"
+#include "support/FileBytes.h"
 #include "support/PlayProcess.h"
 #include "support/TempFolder.h"
 
@@ -10,8 +11,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
@@ -21,11 +20,6 @@ namespace fs = std::filesystem;
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-
-std::string FileText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 struct StreamsCase {
@@ -81,8 +75,8 @@ TEST(StandardStreamsProcess, ClosedStreamsNeverBecomeABoardsFile) {
     EXPECT_EQ(reader.Finish(), 0);
 
     EXPECT_EQ(fs::file_size(lockFile), lockSize);
-    EXPECT_FALSE(Contains(FileText(lockFile), "PLAY"));
-    const std::string state = FileText(stateFile);
+    EXPECT_FALSE(Contains(q3vtest::ReadFileText(lockFile), "PLAY"));
+    const std::string state = q3vtest::ReadFileText(stateFile);
     ASSERT_GE(state.size(), 0x102u);
     EXPECT_EQ(state.substr(0, 0x100), std::string(0x100, '\0')) << "display memory from 0";
     EXPECT_EQ(state.substr(0x100, 2), "\x34\x12");
