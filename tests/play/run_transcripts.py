@@ -255,10 +255,15 @@ def run_case(play, case):
         board_controls.clear(env)
         env["Q3VSIM_DIR"] = sim
         env.update(case.env)
+        # The input is a file, whole and ended before play starts: a pipe written while play
+        # runs could still be open when play looks whether a key waits (INPUT PEEK).
+        stdin_path = os.path.join(root, "stdin")
+        with open(stdin_path, "wb") as f:
+            f.write(case.stdin.encode("latin-1"))
         try:
-            proc = subprocess.run([play] + case.args, cwd=work, env=env,
-                                  input=case.stdin.encode("latin-1"), capture_output=True,
-                                  timeout=RUN_LIMIT_SECONDS)
+            with open(stdin_path, "rb") as stdin:
+                proc = subprocess.run([play] + case.args, cwd=work, env=env, stdin=stdin,
+                                      capture_output=True, timeout=RUN_LIMIT_SECONDS)
             out, err, code = proc.stdout, proc.stderr, proc.returncode
         except subprocess.TimeoutExpired as e:
             out, err, code = e.stdout or b"", e.stderr or b"", "did not end"
