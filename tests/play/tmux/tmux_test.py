@@ -396,28 +396,42 @@ def edited(text, keys):
 
 
 class PlayOverASlowLink(SlowLinkTest):
+    TEXT = "abcdefghijklmnopqrstuvwxyz0123456789"
+    TYPED = 'rint "%s\\n"' % TEXT
+    KEYS = ["Left"] * 21 + ["BSpace", "MID", "Home", "p"]
+
+    def edit_and_run(self):
+        """Types a line longer than 40 columns and edits it across the wrap; until the rows
+        from the prompt on show the edited line, and Enter runs it."""
+        first = self.prompt_row()
+        self.type_over_link(self.TYPED, first, "=")
+        self.pane.keys(*self.KEYS[:22])
+        self.pane.type("MID")
+        self.pane.keys("Home")
+        self.pane.type("p")
+        self.expect_from(first, "=" + edited(self.TYPED, self.KEYS))
+        self.pane.keys("Enter")
+        rows = self.pane.wait_last("=")
+        self.assertEqual(rows[-3:-1], [edited(self.TEXT, ["Left"] * 18 + ["BSpace", "MID"]), ""])
+
     def test_an_edited_line_shows_as_it_runs(self):
-        text = "abcdefghijklmnopqrstuvwxyz0123456789"
-        typed = 'rint "%s\\n"' % text
-        keys = ["Left"] * 21 + ["BSpace", "MID", "Home", "p"]
-        line = edited(typed, keys)
-        printed = edited(text, ["Left"] * 18 + ["BSpace", "MID"])
         for width, kind in self.LINKS:
             with self.subTest(width=width, link=kind):
                 self.start(width, kind)
                 # An entry in the history: an answer taken for F3 would bring it back.
                 self.enter("calc 1", self.prompt_row(), "=")
-                first = self.prompt_row()
-                self.type_over_link(typed, first, "=")
-                self.pane.keys(*keys[:22])
-                self.pane.type("MID")
-                self.pane.keys("Home")
-                self.pane.type("p")
-                self.expect_from(first, "=" + line)
-                self.pane.keys("Enter")
-                rows = self.pane.wait_last("=")
-                self.assertEqual(rows[-3:-1], [printed, ""])
+                self.edit_and_run()
                 self.pane.close()
+
+    def test_an_answer_held_back_by_a_long_command_answers_no_later_question(self):
+        # INPUT LINE's answer is typed ahead: its question's late answer is still waiting when
+        # the next prompt asks, after SLEEP ran longer than an answer is waited for.
+        self.start(40, "late")
+        self.prompt_row()
+        self.settle()
+        self.pane.type('print "Name? "; $n = input line; sleep 5500\rAnn\r')
+        self.pane.wait_row("Name? Ann")
+        self.edit_and_run()
 
     def test_without_the_prompt_and_after_output_without_a_line_end(self):
         answer = "Anne-Marie-Louise-Charlotte-Dupont-Durand-de-la-Tour"
