@@ -7,11 +7,14 @@ the screen a bounded number of times for what should appear; nothing asserts on 
 
 Usage: tmux_test.py PLAY EDITOR_TTY
 """
+import fcntl
 import os
 import shlex
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -26,6 +29,16 @@ RELAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "report_relay.p
 
 POLL_TRIES = 300
 POLL_PAUSE = 0.05
+
+
+def tty_width(tty):
+    """The width of a terminal as its program reads it."""
+    fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        size = fcntl.ioctl(fd, termios.TIOCGWINSZ, b"\0" * 8)
+    finally:
+        os.close(fd)
+    return struct.unpack("HHHH", size)[1]
 
 
 class Pane:
@@ -61,8 +74,13 @@ class Pane:
         self.tmux("send-keys", "-t", "t", "-l", text)
 
     def resize(self, width):
-        """Changes the terminal's width, as a person does by resizing the window."""
+        """Changes the terminal's width, as a person does by resizing the window; until the
+        program is told. tmux lays its rows out anew at once but tells the program a moment
+        later: a key typed meanwhile would reach the program before the new width does."""
         self.tmux("resize-window", "-t", "t", "-x", str(width))
+        tty = self.tmux("display-message", "-p", "-t", "t", "#{pane_tty}").strip()
+        self.wait_for(lambda rows: tty_width(tty) == width,
+                      "the program told of %d columns" % width)
 
     def screen(self):
         return self.tmux("capture-pane", "-p", "-t", "t")
