@@ -270,7 +270,9 @@ int ReadByte(int waitMs) {
         if (r == 0) {
             return kNoByte;
         }
-        if (r < 0 && errno == EINTR) {
+        // A resize that came with the key (the wait ended for the key, and the signal held
+        // back until now) is told before the key: the key belongs to the new width.
+        if ((r < 0 && errno == EINTR) || (waitMs < 0 && s_Resized)) {
             continue;
         }
         unsigned char c;
