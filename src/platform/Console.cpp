@@ -270,7 +270,9 @@ int ReadByte(int waitMs) {
         if (r == 0) {
             return kNoByte;
         }
-        if (r < 0 && errno == EINTR) {
+        // A resize that came with the key (the wait ended for the key, and the signal held
+        // back until now) is told before the key: the key belongs to the new width.
+        if ((r < 0 && errno == EINTR) || (waitMs < 0 && s_Resized)) {
             continue;
         }
         unsigned char c;
@@ -604,6 +606,31 @@ void Out(std::string_view text) {
     }
 }
 
+// The bytes of the input read ahead and those waiting now, taken without a wait.
+std::string WaitingBytes() {
+    std::string bytes;
+    for (int c = ReadByte(0); c >= 0; c = ReadByte(0)) {
+        bytes.push_back(static_cast<char>(c));
+    }
+    return bytes;
+}
+
+// Takes the first whole cursor report "ESC [ row ; column R" out of bytes: its column (from 0),
+// or -1 when bytes hold none.
+int TakeReport(std::string& bytes) {
+    for (size_t at = bytes.find("\x1b["); at != std::string::npos;
+         at = bytes.find("\x1b[", at + 1)) {
+        unsigned row = 0, column = 0;
+        int length = 0;
+        if (std::sscanf(bytes.c_str() + at, "\x1b[%u;%uR%n", &row, &column, &length) == 2 &&
+            length > 0 && column > 0) {
+            bytes.erase(at, static_cast<size_t>(length));
+            return static_cast<int>(column) - 1;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 bool ConsoleIsTerminal() {
@@ -695,6 +722,13 @@ int ConsoleCursorColumn() {
     if (!s_RawActive) {
         return -1;
     }
+    InputState& in = Input();
+    // What waits already came before the question: never its answer. A report in it pays an
+    // earlier question's debt, however old (the program may have been busy since).
+    std::string waiting = WaitingBytes();
+    if (in.ReportOwed && TakeReport(waiting) >= 0) {
+        in.ReportOwed = false;
+    }
     // Ask for the cursor position report "ESC [ row ; column R". Keys typed meanwhile stay
     // queued in the order they came. A report still owed for an earlier question comes first
     // and is skipped.
@@ -702,10 +736,7 @@ int ConsoleCursorColumn() {
     std::fflush(stdout);
     const Clock::time_point asked = Clock::now();
     const Clock::time_point giveUp = asked + std::chrono::milliseconds(kReportWaitMs);
-    InputState& in = Input();
     bool skip = ReportIsOwed();
-    std::deque<unsigned char> before;
-    before.swap(in.Bytes);
     std::string got;
     int column = -1;
     for (;;) {
@@ -719,27 +750,19 @@ int ConsoleCursorColumn() {
         if (c != 'R') {
             continue;
         }
-        size_t esc = got.rfind("\x1b[");
-        if (esc == std::string::npos) {
+        const int reported = TakeReport(got);
+        if (reported < 0) {
             continue;
         }
-        unsigned row = 0, col = 0;
-        char tail = 0;
-        if (std::sscanf(got.c_str() + esc, "\x1b[%u;%u%c", &row, &col, &tail) == 3 && tail == 'R' &&
-            col > 0) {
-            got.erase(esc);
-            if (std::exchange(skip, false)) {
-                in.ReportOwed = false;
-                continue;
-            }
-            column = static_cast<int>(col) - 1;
-            break;
+        if (std::exchange(skip, false)) {
+            in.ReportOwed = false;
+            continue;
         }
+        column = reported;
+        break;
     }
-    for (char ch : got) {
-        before.push_back(static_cast<unsigned char>(ch));
-    }
-    in.Bytes.swap(before);
+    in.Bytes.assign(waiting.begin(), waiting.end());
+    in.Bytes.insert(in.Bytes.end(), got.begin(), got.end());
     if (column < 0) {
         OweReport(asked); // its report, should it come after all, is no key
     } else {

@@ -81,7 +81,8 @@ bool ConsoleHasScreen();
 // The cursor's column (from 0) as the terminal reports it; -1 when it cannot be told or the
 // report does not come in time. A report that comes later is owed for a while and is then no
 // key, whenever it comes; a modified F3 typed meanwhile, whose sequence is that of a report
-// from the top row, is taken as that report.
+// from the top row, is taken as that report. What waited before the question is never its
+// answer (a report in it answers an earlier question).
 int ConsoleCursorColumn();
 
 // Counts, from now on, what the program writes to the screen (standard output, and standard

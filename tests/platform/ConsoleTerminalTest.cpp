@@ -265,9 +265,9 @@ TEST(ConsoleTerminal, RawKeysOnATerminalAndItsSettingsPutBack) {
     ConsoleSetInputForTesting(nullptr, 0);
 }
 
-// Runs body in a child process whose standard input and output are the pty's slave; returns
-// the child's wait status.
-template <typename Body> int InChild(const Pty& pty, Body body) {
+// Runs body in a child process whose standard input and output are the pty's slave, and
+// meanwhile talk() in this process; returns the child's wait status.
+template <typename Body, typename Talk> int InChild(const Pty& pty, Body body, Talk talk) {
     std::fflush(stdout);
     pid_t pid = fork();
     if (pid == 0) {
@@ -277,9 +277,14 @@ template <typename Body> int InChild(const Pty& pty, Body body) {
         ConsoleSetScreenForTesting(nullptr, 0, 0);
         _exit(body());
     }
+    talk();
     int status = 0;
     waitpid(pid, &status, 0);
     return status;
+}
+
+template <typename Body> int InChild(const Pty& pty, Body body) {
+    return InChild(pty, body, [] {});
 }
 
 TEST(ConsoleTerminal, EveryWayOutOfTheProgramPutsTheSettingsBack) {
@@ -361,27 +366,6 @@ TEST(ConsoleTerminal, AStopGivesTheSettingsBackAndGoingOnTakesRawKeysAgain) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST(ConsoleTerminal, CursorColumnFromTheTerminalsReportKeepsTypedKeys) {
-    Pty pty;
-    ASSERT_TRUE(pty.Ok());
-    // A key typed before the report arrives, then the report of row 3, column 12.
-    pty.Type("k\x1b[3;12Rm\r");
-    int status = InChild(pty, [] {
-        if (!ConsoleHasScreen()) {
-            return 2;
-        }
-        if (ConsoleCursorColumn() != 11) {
-            return 3;
-        }
-        if (ConsoleGetch() != 'k' || ConsoleGetch() != 'm') {
-            return 4;
-        }
-        return 0;
-    });
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-}
-
 // Reads what the program wrote on the pty until text was written count times in all; false
 // when it never was.
 bool WaitWritten(const Pty& pty, std::string& written, const std::string& text, int count = 1) {
@@ -408,6 +392,49 @@ bool WaitWritten(const Pty& pty, std::string& written, const std::string& text, 
         }
     }
     return true;
+}
+
+TEST(ConsoleTerminal, CursorColumnFromTheTerminalsReportKeepsTypedKeys) {
+    Pty pty;
+    ASSERT_TRUE(pty.Ok());
+    std::string written;
+    // After the question, a key typed before the report arrives, then the report of row 3,
+    // column 12.
+    int status = InChild(
+        pty,
+        [] {
+            if (!ConsoleHasScreen()) {
+                return 2;
+            }
+            if (ConsoleCursorColumn() != 11) {
+                return 3;
+            }
+            if (ConsoleGetch() != 'k' || ConsoleGetch() != 'm') {
+                return 4;
+            }
+            return 0;
+        },
+        [&] {
+            EXPECT_TRUE(WaitWritten(pty, written, "\x1b[6n"));
+            pty.Type("k\x1b[3;12Rm");
+        });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(ConsoleTerminal, AReportThatWaitedBeforeTheQuestionIsNoAnswer) {
+    Pty pty;
+    ASSERT_TRUE(pty.Ok());
+    // The answer to an earlier question, held up until now; this one is never answered.
+    pty.Type("\x1b[1;12Rk\r");
+    int status = InChild(pty, [] {
+        if (ConsoleCursorColumn() != -1) {
+            return 3;
+        }
+        return ConsoleGetch() == 'k' ? 0 : 4;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ConsoleTerminal, AReportThatComesLateIsNoKeyAndTheNextQuestionSkipsIt) {

@@ -166,9 +166,12 @@ public:
         }
         m_Pty.SetSize(20, 24);
         m_Pid = StartEditor(m_Pty);
-        if (m_Pid > 0 && m_Terminal.Until("=")) {
-            m_Ready = true;
-        }
+        // The editor asks where its line begins once the keys are raw: keys typed before that
+        // would be echoed by the terminal's line editing.
+        m_Ready = m_Pid > 0 && m_Terminal.Until("=") && q3vtest::WaitUntil([&] {
+                      m_Terminal.Pump();
+                      return m_Terminal.Questions() > 0;
+                  });
     }
     ~EditorSession() {
         int status = 0;

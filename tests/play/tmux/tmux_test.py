@@ -7,11 +7,14 @@ the screen a bounded number of times for what should appear; nothing asserts on 
 
 Usage: tmux_test.py PLAY EDITOR_TTY
 """
+import fcntl
 import os
 import shlex
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -26,6 +29,16 @@ RELAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "report_relay.p
 
 POLL_TRIES = 300
 POLL_PAUSE = 0.05
+
+
+def tty_width(tty):
+    """The width of a terminal as its program reads it."""
+    fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        size = fcntl.ioctl(fd, termios.TIOCGWINSZ, b"\0" * 8)
+    finally:
+        os.close(fd)
+    return struct.unpack("HHHH", size)[1]
 
 
 class Pane:
@@ -61,8 +74,13 @@ class Pane:
         self.tmux("send-keys", "-t", "t", "-l", text)
 
     def resize(self, width):
-        """Changes the terminal's width, as a person does by resizing the window."""
+        """Changes the terminal's width, as a person does by resizing the window; until the
+        program is told. tmux lays its rows out anew at once but tells the program a moment
+        later: a key typed meanwhile would reach the program before the new width does."""
         self.tmux("resize-window", "-t", "t", "-x", str(width))
+        tty = self.tmux("display-message", "-p", "-t", "t", "#{pane_tty}").strip()
+        self.wait_for(lambda rows: tty_width(tty) == width,
+                      "the program told of %d columns" % width)
 
     def screen(self):
         return self.tmux("capture-pane", "-p", "-t", "t")
@@ -396,28 +414,42 @@ def edited(text, keys):
 
 
 class PlayOverASlowLink(SlowLinkTest):
+    TEXT = "abcdefghijklmnopqrstuvwxyz0123456789"
+    TYPED = 'rint "%s\\n"' % TEXT
+    KEYS = ["Left"] * 21 + ["BSpace", "MID", "Home", "p"]
+
+    def edit_and_run(self):
+        """Types a line longer than 40 columns and edits it across the wrap; until the rows
+        from the prompt on show the edited line, and Enter runs it."""
+        first = self.prompt_row()
+        self.type_over_link(self.TYPED, first, "=")
+        self.pane.keys(*self.KEYS[:22])
+        self.pane.type("MID")
+        self.pane.keys("Home")
+        self.pane.type("p")
+        self.expect_from(first, "=" + edited(self.TYPED, self.KEYS))
+        self.pane.keys("Enter")
+        rows = self.pane.wait_last("=")
+        self.assertEqual(rows[-3:-1], [edited(self.TEXT, ["Left"] * 18 + ["BSpace", "MID"]), ""])
+
     def test_an_edited_line_shows_as_it_runs(self):
-        text = "abcdefghijklmnopqrstuvwxyz0123456789"
-        typed = 'rint "%s\\n"' % text
-        keys = ["Left"] * 21 + ["BSpace", "MID", "Home", "p"]
-        line = edited(typed, keys)
-        printed = edited(text, ["Left"] * 18 + ["BSpace", "MID"])
         for width, kind in self.LINKS:
             with self.subTest(width=width, link=kind):
                 self.start(width, kind)
                 # An entry in the history: an answer taken for F3 would bring it back.
                 self.enter("calc 1", self.prompt_row(), "=")
-                first = self.prompt_row()
-                self.type_over_link(typed, first, "=")
-                self.pane.keys(*keys[:22])
-                self.pane.type("MID")
-                self.pane.keys("Home")
-                self.pane.type("p")
-                self.expect_from(first, "=" + line)
-                self.pane.keys("Enter")
-                rows = self.pane.wait_last("=")
-                self.assertEqual(rows[-3:-1], [printed, ""])
+                self.edit_and_run()
                 self.pane.close()
+
+    def test_an_answer_held_back_by_a_long_command_answers_no_later_question(self):
+        # INPUT LINE's answer is typed ahead: its question's late answer is still waiting when
+        # the next prompt asks, after SLEEP ran longer than an answer is waited for.
+        self.start(40, "late")
+        self.prompt_row()
+        self.settle()
+        self.pane.type('print "Name? "; $n = input line; sleep 5500\rAnn\r')
+        self.pane.wait_row("Name? Ann")
+        self.edit_and_run()
 
     def test_without_the_prompt_and_after_output_without_a_line_end(self):
         answer = "Anne-Marie-Louise-Charlotte-Dupont-Durand-de-la-Tour"
