@@ -440,48 +440,44 @@ TEST(ConsoleTerminal, AReportThatWaitedBeforeTheQuestionIsNoAnswer) {
 TEST(ConsoleTerminal, AReportThatComesLateIsNoKeyAndTheNextQuestionSkipsIt) {
     Pty pty;
     ASSERT_TRUE(pty.Ok());
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pty.slave, STDIN_FILENO);
-        dup2(pty.slave, STDOUT_FILENO);
-        ConsoleSetInputForTesting(nullptr, 0);
-        ConsoleSetScreenForTesting(nullptr, 0, 0);
-        auto say = [](const char* text) {
-            std::fputs(text, stdout);
-            std::fflush(stdout);
-        };
-        if (ConsoleCursorColumn() != -1) {
-            _exit(2);
-        }
-        say("late\n");
-        // Its late report comes first, then the one for this question.
-        if (ConsoleCursorColumn() != 11) {
-            _exit(3);
-        }
-        if (ConsoleCursorColumn() != -1) {
-            _exit(4);
-        }
-        say("late\n");
-        // The late report, from the top row (as Ctrl+F3 would come), is no key waiting.
-        pollfd p{STDIN_FILENO, POLLIN, 0};
-        if (poll(&p, 1, 20000) != 1 || ConsoleKbhit()) {
-            _exit(5);
-        }
-        say("none\n");
-        // A report that is owed no more, below the top row, is no key either.
-        _exit(ConsoleGetch() == 'k' ? 0 : 6);
-    }
     std::string written;
-    EXPECT_TRUE(WaitWritten(pty, written, "late"));
-    EXPECT_TRUE(WaitWritten(pty, written, "\x1b[6n", 2));
-    pty.Type("\x1b[3;7R\x1b[3;12R");
-    EXPECT_TRUE(WaitWritten(pty, written, "late", 2));
-    pty.Type("\x1b[1;5R");
-    EXPECT_TRUE(WaitWritten(pty, written, "none"));
-    pty.Type("\x1b[4;2Rk");
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    int status = InChild(
+        pty,
+        [] {
+            auto say = [](const char* text) {
+                std::fputs(text, stdout);
+                std::fflush(stdout);
+            };
+            if (ConsoleCursorColumn() != -1) {
+                return 2;
+            }
+            say("late\n");
+            // Its late report comes first, then the one for this question.
+            if (ConsoleCursorColumn() != 11) {
+                return 3;
+            }
+            if (ConsoleCursorColumn() != -1) {
+                return 4;
+            }
+            say("late\n");
+            // The late report, from the top row (as Ctrl+F3 would come), is no key waiting.
+            pollfd p{STDIN_FILENO, POLLIN, 0};
+            if (poll(&p, 1, 20000) != 1 || ConsoleKbhit()) {
+                return 5;
+            }
+            say("none\n");
+            // A report that is owed no more, below the top row, is no key either.
+            return ConsoleGetch() == 'k' ? 0 : 6;
+        },
+        [&] {
+            EXPECT_TRUE(WaitWritten(pty, written, "late"));
+            EXPECT_TRUE(WaitWritten(pty, written, "\x1b[6n", 2));
+            pty.Type("\x1b[3;7R\x1b[3;12R");
+            EXPECT_TRUE(WaitWritten(pty, written, "late", 2));
+            pty.Type("\x1b[1;5R");
+            EXPECT_TRUE(WaitWritten(pty, written, "none"));
+            pty.Type("\x1b[4;2Rk");
+        });
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
